@@ -1,0 +1,31 @@
+# Shared compile options for every first-party target.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    # Precompiled headers need these to get cache hits.
+    set(ENV{CCACHE_SLOPPINESS} "pch_defines,time_macros,include_file_mtime,include_file_ctime")
+endif()
+
+add_library(obranova_options INTERFACE)
+target_compile_features(obranova_options INTERFACE cxx_std_20)
+target_compile_options(obranova_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(obranova_options INTERFACE
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_KEYWORDS)
+
+option(OBRANOVA_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+if(OBRANOVA_SANITIZE)
+    target_compile_options(obranova_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(obranova_options INTERFACE -fsanitize=address,undefined)
+endif()

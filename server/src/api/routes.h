@@ -1,0 +1,11 @@
+#pragma once
+
+#include "auth/throttle.h"
+#include "http/router.h"
+
+namespace obr::api {
+
+void addAuthRoutes(http::Router& router, auth::LoginThrottle& throttle);
+void addAccountRoutes(http::Router& router);
+
+} // namespace obr::api

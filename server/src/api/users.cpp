@@ -1,0 +1,75 @@
+#include "api/users.h"
+
+#include "util/time.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace obr::api {
+
+std::string emailKey(const std::string& email)
+{
+    std::string key = email;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return key;
+}
+
+bool looksLikeEmail(const std::string& email)
+{
+    if (email.size() > 254)
+        return false;
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos)
+        return false;
+    const std::string domain = email.substr(at + 1);
+    const auto dot = domain.find('.');
+    if (dot == std::string::npos || dot == 0 || domain.back() == '.')
+        return false;
+    return std::none_of(email.begin(), email.end(), [](unsigned char ch) { return std::isspace(ch) || ch < 0x20; });
+}
+
+nlohmann::json userJson(const store::Row& r)
+{
+    nlohmann::json lastLogin = nullptr;
+    if (!r.isNull(10))
+        lastLogin = util::formatTimestamp(r.integer(10));
+    return {
+        {"id", r.integer(0)},
+        {"name", r.text(1)},
+        {"email", r.text(2)},
+        {"phone", r.text(3)},
+        {"city", r.text(4)},
+        {"role", r.text(5)},
+        {"is_super_admin", r.integer(6) != 0},
+        {"status", r.text(7)},
+        {"profile_image", r.text(8)},
+        {"created_at", util::formatTimestamp(r.integer(9))},
+        {"last_login_at", lastLogin},
+    };
+}
+
+std::int64_t insertUser(store::Connection& c, const NewUser& user)
+{
+    auto row = c.queryOne("INSERT INTO users (name, email, email_key, password_hash, role, is_super_admin, created_at) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id",
+                          {user.name, user.email, emailKey(user.email), user.passwordHash, user.role,
+                           std::int64_t(user.superAdmin ? 1 : 0), util::nowSeconds()});
+    return row->integer(0);
+}
+
+std::string setting(store::Connection& c, const std::string& key, const std::string& fallback)
+{
+    auto row = c.queryOne("SELECT value FROM settings WHERE key = ?", {key});
+    return row ? row->text(0) : fallback;
+}
+
+bool settingFlag(store::Connection& c, const std::string& key, bool fallback)
+{
+    auto row = c.queryOne("SELECT value FROM settings WHERE key = ?", {key});
+    if (!row)
+        return fallback;
+    const std::string v = emailKey(row->text(0));
+    return v == "1" || v == "true" || v == "yes" || v == "si" || v == "on";
+}
+
+} // namespace obr::api

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace obr::api {
+
+// Column list that userJson() expects, in order.
+inline constexpr const char* kUserColumns = "id, name, email, phone, city, role, is_super_admin, status, "
+                                            "profile_image, created_at, last_login_at";
+
+// E-mails are unique without regard to case.
+std::string emailKey(const std::string& email);
+bool looksLikeEmail(const std::string& email);
+
+nlohmann::json userJson(const store::Row& row);
+
+struct NewUser
+{
+    std::string name;
+    std::string email;
+    std::string passwordHash; // hash outside the transaction: Argon2id takes ~70 ms
+    std::string role = "user";
+    bool superAdmin = false;
+};
+
+// Throws StoreError(Constraint) when the e-mail is taken.
+std::int64_t insertUser(store::Connection& c, const NewUser& user);
+
+std::string setting(store::Connection& c, const std::string& key, const std::string& fallback);
+bool settingFlag(store::Connection& c, const std::string& key, bool fallback);
+
+} // namespace obr::api

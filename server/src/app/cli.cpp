@@ -1,0 +1,305 @@
+#include "app/cli.h"
+
+#include "api/users.h"
+#include "app/server_app.h"
+#include "auth/crypto.h"
+#include "http/json_body.h"
+#include "store/migrations.h"
+#include "util/log.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <pthread.h>
+#include <thread>
+
+namespace obr::app {
+namespace {
+
+const char* kUsage = R"(Uso: obranova-server [COMANDO] [OPCIONES]
+
+Comandos:
+  serve                       atiende la API (predeterminado)
+  migrate                     aplica las migraciones pendientes y termina
+  create-admin --email E --name N [--super]
+                              crea (o promueve) un administrador; la contraseña se lee de la entrada estándar
+  backup --to ARCHIVO         copia consistente de la base SQLite, también con el servidor en marcha
+
+Opciones comunes (cada una también se lee del entorno):
+  --listen HOST:PUERTO        OBRANOVA_LISTEN (predeterminado 127.0.0.1:8787; puerto 0 = elegido por el sistema)
+  --database RUTA|postgresql://...
+                              OBRANOVA_DATABASE (predeterminado: obranova.db en la carpeta de datos del usuario)
+  --public-url URL            OBRANOVA_PUBLIC_URL (la dirección con la que los clientes llegan al servidor)
+  --threads N                 OBRANOVA_THREADS (hilos de atención, predeterminado 96)
+  --quiet                     sin una línea de registro por solicitud
+)";
+
+struct Options
+{
+    std::string command = "serve";
+    std::map<std::string, std::string> values;
+    bool super = false;
+    bool quiet = false;
+};
+
+std::optional<Options> parse(const std::vector<std::string>& args, std::string& error)
+{
+    Options o;
+    static const std::vector<std::string> valued = {"--listen", "--database", "--public-url", "--threads",
+                                                    "--email",  "--name",     "--to"};
+    bool commandSeen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::string value;
+        bool hasInline = false;
+        if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            hasInline = true;
+        }
+        if (a == "--super") {
+            o.super = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "-h" || a == "--help") {
+            o.command = "help";
+            commandSeen = true;
+        } else if (std::find(valued.begin(), valued.end(), a) != valued.end()) {
+            if (!hasInline) {
+                if (i + 1 >= args.size()) {
+                    error = "Falta el valor de " + a;
+                    return std::nullopt;
+                }
+                value = args[++i];
+            }
+            o.values[a.substr(2)] = value;
+        } else if (!a.starts_with("-") && !commandSeen) {
+            o.command = a;
+            commandSeen = true;
+        } else {
+            error = "Opción desconocida: " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::string option(const Options& o, const std::string& key, const char* env, const std::string& fallback)
+{
+    if (auto it = o.values.find(key); it != o.values.end())
+        return it->second;
+    if (const char* v = std::getenv(env); v && *v)
+        return v;
+    return fallback;
+}
+
+std::string defaultDatabasePath()
+{
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        base = ".";
+    return (base / "obranova" / "obranova.db").string();
+}
+
+std::unique_ptr<store::Database> openDatabase(const Options& o)
+{
+    return store::Database::open(option(o, "database", "OBRANOVA_DATABASE", defaultDatabasePath()));
+}
+
+bool parseListen(const std::string& text, ServerConfig& config)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    config.host = text.substr(0, colon);
+    if (config.host.size() > 2 && config.host.front() == '[' && config.host.back() == ']')
+        config.host = config.host.substr(1, config.host.size() - 2);
+    try {
+        std::size_t used = 0;
+        const int port = std::stoi(text.substr(colon + 1), &used);
+        if (used != text.size() - colon - 1 || port < 0 || port > 65535)
+            return false;
+        config.port = port;
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+int serve(const Options& o)
+{
+    ServerConfig config;
+    const std::string listen = option(o, "listen", "OBRANOVA_LISTEN", "127.0.0.1:8787");
+    if (!parseListen(listen, config)) {
+        std::cerr << "Dirección de escucha inválida: " << listen << " (se espera HOST:PUERTO)\n";
+        return 2;
+    }
+    config.publicUrl = option(o, "public-url", "OBRANOVA_PUBLIC_URL", "");
+    while (!config.publicUrl.empty() && config.publicUrl.back() == '/')
+        config.publicUrl.pop_back();
+    try {
+        config.threads = std::max(4, std::stoi(option(o, "threads", "OBRANOVA_THREADS", "96")));
+    } catch (...) {
+        std::cerr << "Cantidad de hilos inválida\n";
+        return 2;
+    }
+    util::setQuiet(o.quiet);
+
+    // Block the stop signals in every thread; one thread waits for them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    auto db = openDatabase(o);
+    ServerApp app(config, std::move(db));
+    if (!app.bind()) {
+        std::cerr << "No se pudo escuchar en " << listen << ": la dirección está en uso o no es válida.\n";
+        return 1;
+    }
+    util::logLine("database: " + app.db().describe());
+    std::cout << "obranova-server listening on http://" << (config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host)
+              << ":" << app.port() << std::endl;
+
+    std::thread waiter([&app, signals] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        util::logLine("stopping");
+        app.stop();
+    });
+    app.run();
+    // run() also returns when the listener fails; wake the waiter so it can exit.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return 0;
+}
+
+std::string readPassword()
+{
+    const bool tty = isatty(STDIN_FILENO);
+    termios old{};
+    if (tty) {
+        std::cerr << "Contraseña: " << std::flush;
+        tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::cerr << "\n";
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+int createAdmin(const Options& o)
+{
+    const auto email = http::trim(option(o, "email", "OBRANOVA_ADMIN_EMAIL", ""));
+    const auto name = http::trim(option(o, "name", "OBRANOVA_ADMIN_NAME", ""));
+    if (email.empty() || name.empty()) {
+        std::cerr << "create-admin necesita --email y --name\n";
+        return 2;
+    }
+    if (!api::looksLikeEmail(email)) {
+        std::cerr << "El email no es válido: " << email << "\n";
+        return 2;
+    }
+    const std::string password = readPassword();
+    if (http::utf8Length(password) < 8) {
+        std::cerr << "La contraseña de un administrador debe tener al menos 8 caracteres.\n";
+        return 2;
+    }
+    auto db = openDatabase(o);
+    store::migrate(*db);
+    const std::string hash = auth::hashPassword(password);
+    const bool created = db->write([&](store::Connection& c) {
+        auto existing = c.queryOne("SELECT id FROM users WHERE email_key = ?", {api::emailKey(email)});
+        if (existing) {
+            c.execute("UPDATE users SET name = ?, password_hash = ?, role = 'admin', is_super_admin = ?, "
+                      "status = 'active' WHERE id = ?",
+                      {name, hash, std::int64_t(o.super ? 1 : 0), existing->integer(0)});
+            return false;
+        }
+        api::NewUser user{name, email, hash, "admin", o.super};
+        api::insertUser(c, user);
+        return true;
+    });
+    std::cout << (created ? "Administrador creado: " : "Cuenta existente promovida a administrador: ") << email
+              << (o.super ? " (super administrador)" : "") << "\n";
+    return 0;
+}
+
+int backup(const Options& o)
+{
+    const std::string to = option(o, "to", "OBRANOVA_BACKUP_TO", "");
+    if (to.empty()) {
+        std::cerr << "backup necesita --to ARCHIVO\n";
+        return 2;
+    }
+    auto db = openDatabase(o);
+    if (db->dialect() != store::Dialect::Sqlite) {
+        std::cerr << "backup copia bases SQLite; para PostgreSQL usá pg_dump.\n";
+        return 2;
+    }
+    if (std::filesystem::exists(to)) {
+        std::cerr << "El archivo de destino ya existe: " << to << "\n";
+        return 1;
+    }
+    db->backupTo(to);
+    std::cout << "Copia guardada en " << to << "\n";
+    return 0;
+}
+
+} // namespace
+
+int runCli(const std::vector<std::string>& args)
+{
+    std::string error;
+    auto options = parse(args, error);
+    if (!options) {
+        std::cerr << error << "\n\n" << kUsage;
+        return 2;
+    }
+    try {
+        auth::initCrypto();
+        const auto& cmd = options->command;
+        if (cmd == "help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (cmd == "serve")
+            return serve(*options);
+        if (cmd == "migrate") {
+            auto db = openDatabase(*options);
+            const int n = store::migrate(*db);
+            std::cout << "Migraciones aplicadas: " << n << " (esquema " << store::latestSchemaVersion() << ")\n";
+            return 0;
+        }
+        if (cmd == "create-admin")
+            return createAdmin(*options);
+        if (cmd == "backup")
+            return backup(*options);
+        std::cerr << "Comando desconocido: " << cmd << "\n\n" << kUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "Error: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace obr::app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <chrono>
+#include <string>
+
+namespace obr::auth {
+
+struct ThrottleConfig
+{
+    int slowAfter = 3;                                 // failures before answers slow down
+    std::chrono::milliseconds delayStep{500};          // added per failure past slowAfter
+    std::chrono::milliseconds maxDelay{3000};
+    int lockAfterEmail = 8;                            // failures for one e-mail before refusing
+    int lockAfterAddress = 30;                         // failures from one address before refusing
+    std::int64_t windowSeconds = 15 * 60;              // failures older than this are forgotten
+    std::int64_t lockSeconds = 15 * 60;
+};
+
+// Failed sign-ins counted per e-mail and per client address, kept in the
+// database so that every server behind a proxy sees the same counts.
+class LoginThrottle
+{
+public:
+    LoginThrottle(store::Database& db, ThrottleConfig config);
+
+    // Refuses (429) while either key is locked; otherwise returns how long to
+    // wait before answering this attempt.
+    std::chrono::milliseconds admit(const std::string& emailKey, const std::string& address);
+    void recordFailure(const std::string& emailKey, const std::string& address);
+    void recordSuccess(const std::string& emailKey);
+
+private:
+    void bump(store::Connection& c, const std::string& key, int lockAfter, std::int64_t now);
+
+    store::Database& m_db;
+    ThrottleConfig m_config;
+};
+
+} // namespace obr::auth

@@ -1,0 +1,76 @@
+#include "http/router.h"
+
+#include "http/api_error.h"
+#include "store/database.h"
+#include "util/log.h"
+
+namespace obr::http {
+
+Router::Router(store::Database& db, Authenticator authenticator, RouterLimits limits)
+    : m_db(db)
+    , m_authenticator(std::move(authenticator))
+    , m_limits(limits)
+{
+}
+
+void Router::add(const std::string& method, const std::string& path, Access access, Handler handler)
+{
+    m_routes[path][method] = Route{access, std::move(handler)};
+}
+
+void writeJson(httplib::Response& res, int status, const nlohmann::json& body)
+{
+    res.status = status;
+    // Replace invalid UTF-8 instead of throwing while answering.
+    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
+}
+
+void writeError(httplib::Response& res, int status, const std::string& message)
+{
+    writeJson(res, status, {{"ok", false}, {"error", message}});
+}
+
+void Router::dispatch(const httplib::Request& req, httplib::Response& res)
+{
+    auto pathIt = m_routes.find(req.path);
+    if (pathIt == m_routes.end()) {
+        writeError(res, 404, messages::kNotFound);
+        return;
+    }
+    // HEAD is answered like GET, without the body.
+    const std::string method = req.method == "HEAD" ? "GET" : req.method;
+    auto routeIt = pathIt->second.find(method);
+    if (routeIt == pathIt->second.end()) {
+        std::string allow;
+        for (const auto& [m, _] : pathIt->second)
+            allow += (allow.empty() ? "" : ", ") + m;
+        res.set_header("Allow", allow);
+        writeError(res, 405, messages::kMethodNotAllowed);
+        return;
+    }
+    const Route& route = routeIt->second;
+    RequestContext ctx(req, res, m_db, m_limits);
+    try {
+        if (route.access != Access::Public) {
+            ctx.user = m_authenticator(ctx);
+            if (route.access == Access::Admin && !ctx.user->isAdmin())
+                throw ApiError::forbidden("Necesitás permisos de administrador para esta acción.");
+            if (route.access == Access::SuperAdmin && !(ctx.user->isAdmin() && ctx.user->isSuperAdmin))
+                throw ApiError::forbidden("Solo el super administrador puede realizar esta acción.");
+        }
+        nlohmann::json payload = route.handler(ctx);
+        if (payload.is_null())
+            payload = nlohmann::json::object();
+        nlohmann::json body = {{"ok", true}};
+        body.update(payload);
+        writeJson(res, ctx.status, body);
+    } catch (const ApiError& e) {
+        writeError(res, e.status(), e.what());
+    } catch (const std::exception& e) {
+        util::logError(req.method + " " + req.path + " failed: " + e.what());
+        writeError(res, 500, messages::kInternal);
+    }
+}
+
+} // namespace obr::http

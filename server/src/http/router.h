@@ -1,0 +1,98 @@
+#pragma once
+
+#include "http/json_body.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace obr::store {
+class Database;
+}
+
+namespace obr::http {
+
+// Who may call a route. The router checks it before the handler runs.
+enum class Access { Public, User, Admin, SuperAdmin };
+
+struct AuthUser
+{
+    std::int64_t id = 0;
+    std::string name;
+    std::string email;
+    std::string role;
+    bool isSuperAdmin = false;
+    std::string status;
+
+    bool isAdmin() const { return role == "admin"; }
+};
+
+struct RouterLimits
+{
+    std::size_t maxJsonBytes = 1 << 20;
+};
+
+class RequestContext
+{
+public:
+    RequestContext(const httplib::Request& request, httplib::Response& response, store::Database& database,
+                   const RouterLimits& limits)
+        : req(request)
+        , res(response)
+        , db(database)
+        , m_limits(limits)
+    {
+    }
+
+    const httplib::Request& req;
+    httplib::Response& res;
+    store::Database& db;
+    std::optional<AuthUser> user;
+    int status = 200;
+
+    JsonBody body() const { return JsonBody::parse(req, m_limits.maxJsonBytes); }
+    const AuthUser& currentUser() const { return *user; }
+    std::string clientAddress() const { return req.remote_addr; }
+    std::string query(const std::string& key) const { return req.has_param(key) ? req.get_param_value(key) : ""; }
+
+private:
+    const RouterLimits& m_limits;
+};
+
+// A handler returns the payload keys; the router adds "ok": true.
+using Handler = std::function<nlohmann::json(RequestContext&)>;
+// Resolves the bearer token into a user, or throws ApiError.
+using Authenticator = std::function<AuthUser(RequestContext&)>;
+
+class Router
+{
+public:
+    Router(store::Database& db, Authenticator authenticator, RouterLimits limits = {});
+
+    void add(const std::string& method, const std::string& path, Access access, Handler handler);
+    void get(const std::string& path, Access access, Handler handler) { add("GET", path, access, std::move(handler)); }
+    void post(const std::string& path, Access access, Handler handler) { add("POST", path, access, std::move(handler)); }
+
+    // Answers every request, always with the JSON envelope.
+    void dispatch(const httplib::Request& req, httplib::Response& res);
+
+private:
+    struct Route
+    {
+        Access access;
+        Handler handler;
+    };
+    store::Database& m_db;
+    Authenticator m_authenticator;
+    RouterLimits m_limits;
+    std::map<std::string, std::map<std::string, Route>> m_routes; // path -> method -> route
+};
+
+void writeJson(httplib::Response& res, int status, const nlohmann::json& body);
+void writeError(httplib::Response& res, int status, const std::string& message);
+
+} // namespace obr::http

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace obr::store {
+
+using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+using Params = std::vector<Value>;
+
+enum class Dialect { Sqlite, Postgres };
+
+class StoreError : public std::runtime_error
+{
+public:
+    enum class Kind { Constraint, Busy, Connection, Other };
+    StoreError(Kind kind, const std::string& message)
+        : std::runtime_error(message)
+        , m_kind(kind)
+    {
+    }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// One result row. Both engines hand values back as text (NULL stays distinct),
+// so the accessors convert on demand.
+class Row
+{
+public:
+    explicit Row(std::vector<std::optional<std::string>> cols)
+        : m_cols(std::move(cols))
+    {
+    }
+    std::size_t size() const { return m_cols.size(); }
+    bool isNull(std::size_t i) const { return !m_cols.at(i).has_value(); }
+    std::string text(std::size_t i) const { return m_cols.at(i).value_or(std::string()); }
+    std::int64_t integer(std::size_t i) const;
+    std::optional<std::int64_t> optInteger(std::size_t i) const;
+    double real(std::size_t i) const;
+
+private:
+    std::vector<std::optional<std::string>> m_cols;
+};
+using Rows = std::vector<Row>;
+
+// A single database connection. SQL uses `?` placeholders on both engines.
+class Connection
+{
+public:
+    virtual ~Connection() = default;
+    virtual Rows query(std::string_view sql, const Params& params = {}) = 0;
+    // Returns the number of rows changed.
+    virtual std::int64_t execute(std::string_view sql, const Params& params = {}) = 0;
+    // Several statements without parameters (migrations).
+    virtual void script(std::string_view sql) = 0;
+    virtual void begin(bool write) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool healthy() const { return true; }
+
+    std::optional<Row> queryOne(std::string_view sql, const Params& params = {});
+};
+
+class Database
+{
+public:
+    virtual ~Database() = default;
+
+    // "postgresql://…" or "postgres://…" opens PostgreSQL; anything else is a SQLite file path.
+    static std::unique_ptr<Database> open(const std::string& spec);
+
+    virtual Dialect dialect() const = 0;
+    virtual std::string describe() const = 0;
+    // Consistent copy of the whole database into a new file (SQLite only).
+    virtual void backupTo(const std::string& path);
+
+    template <class F>
+    decltype(auto) read(F&& f)
+    {
+        Lease lease(*this);
+        return f(*lease);
+    }
+
+    // Runs f inside one transaction; any exception rolls it back and propagates.
+    template <class F>
+    decltype(auto) write(F&& f)
+    {
+        Lease lease(*this);
+        lease->begin(true);
+        try {
+            if constexpr (std::is_void_v<decltype(f(*lease))>) {
+                f(*lease);
+                lease->commit();
+            } else {
+                decltype(auto) result = f(*lease);
+                lease->commit();
+                return result;
+            }
+        } catch (...) {
+            try {
+                lease->rollback();
+            } catch (...) {
+                lease.discard();
+            }
+            throw;
+        }
+    }
+
+protected:
+    virtual std::unique_ptr<Connection> connect() = 0;
+
+private:
+    class Lease
+    {
+    public:
+        explicit Lease(Database& db);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Connection* operator->() { return m_conn.get(); }
+        Connection& operator*() { return *m_conn; }
+        void discard() { m_conn.reset(); }
+
+    private:
+        Database& m_db;
+        std::unique_ptr<Connection> m_conn;
+    };
+
+    static constexpr std::size_t kMaxIdle = 32;
+    std::mutex m_poolMutex;
+    std::vector<std::unique_ptr<Connection>> m_idle;
+};
+
+std::unique_ptr<Database> openSqlite(const std::string& path);
+std::unique_ptr<Database> openPostgres(const std::string& url);
+
+} // namespace obr::store

@@ -1,0 +1,184 @@
+#include "store/database.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace obr::store {
+namespace {
+
+StoreError sqliteError(sqlite3* db, int rc, std::string_view what)
+{
+    const int primary = rc & 0xff;
+    auto kind = StoreError::Kind::Other;
+    if (primary == SQLITE_CONSTRAINT)
+        kind = StoreError::Kind::Constraint;
+    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        kind = StoreError::Kind::Busy;
+    std::string msg(what);
+    msg += ": ";
+    msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return StoreError(kind, msg);
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3* db, std::string_view sql)
+        : m_db(db)
+    {
+        const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw sqliteError(db, rc, "prepare");
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const Params& params)
+    {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int idx = static_cast<int>(i + 1);
+            int rc = SQLITE_OK;
+            std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::nullptr_t>)
+                        rc = sqlite3_bind_null(m_stmt, idx);
+                    else if constexpr (std::is_same_v<T, std::int64_t>)
+                        rc = sqlite3_bind_int64(m_stmt, idx, v);
+                    else if constexpr (std::is_same_v<T, double>)
+                        rc = sqlite3_bind_double(m_stmt, idx, v);
+                    else
+                        rc = sqlite3_bind_text(m_stmt, idx, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+                },
+                params[i]);
+            if (rc != SQLITE_OK)
+                throw sqliteError(m_db, rc, "bind");
+        }
+    }
+
+    Rows run()
+    {
+        Rows rows;
+        const int cols = sqlite3_column_count(m_stmt);
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                throw sqliteError(m_db, rc, "step");
+            std::vector<std::optional<std::string>> values;
+            values.reserve(cols);
+            for (int c = 0; c < cols; ++c) {
+                if (sqlite3_column_type(m_stmt, c) == SQLITE_NULL) {
+                    values.emplace_back(std::nullopt);
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+                    values.emplace_back(std::string(text, sqlite3_column_bytes(m_stmt, c)));
+                }
+            }
+            rows.emplace_back(std::move(values));
+        }
+        return rows;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class SqliteConnection final : public Connection
+{
+public:
+    explicit SqliteConnection(const std::string& path)
+    {
+        const int rc = sqlite3_open_v2(path.c_str(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            auto err = sqliteError(m_db, rc, "open " + path);
+            sqlite3_close(m_db);
+            throw StoreError(StoreError::Kind::Connection, err.what());
+        }
+        sqlite3_busy_timeout(m_db, 10000);
+        script("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+    }
+    ~SqliteConnection() override { sqlite3_close(m_db); }
+
+    Rows query(std::string_view sql, const Params& params) override
+    {
+        Statement stmt(m_db, sql);
+        stmt.bind(params);
+        return stmt.run();
+    }
+
+    std::int64_t execute(std::string_view sql, const Params& params) override
+    {
+        Statement stmt(m_db, sql);
+        stmt.bind(params);
+        stmt.run();
+        return sqlite3_changes64(m_db);
+    }
+
+    void script(std::string_view sql) override
+    {
+        char* err = nullptr;
+        const std::string text(sql);
+        const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            throw StoreError(StoreError::Kind::Other, "script: " + msg);
+        }
+    }
+
+    // Writers take the lock up front so two writers never deadlock upgrading a read lock.
+    void begin(bool write) override { script(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+    void commit() override { script("COMMIT"); }
+    void rollback() override
+    {
+        if (!sqlite3_get_autocommit(m_db))
+            script("ROLLBACK");
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class SqliteDatabase final : public Database
+{
+public:
+    explicit SqliteDatabase(std::string path)
+        : m_path(std::move(path))
+    {
+        const auto parent = std::filesystem::path(m_path).parent_path();
+        if (!parent.empty())
+            std::filesystem::create_directories(parent);
+    }
+
+    Dialect dialect() const override { return Dialect::Sqlite; }
+    std::string describe() const override { return "SQLite " + m_path; }
+
+    void backupTo(const std::string& path) override
+    {
+        if (std::filesystem::exists(path))
+            throw StoreError(StoreError::Kind::Other, "the target file already exists: " + path);
+        // VACUUM INTO reads one snapshot, so the copy is consistent while the server writes.
+        read([&](Connection& c) { c.execute("VACUUM INTO ?", {path}); });
+    }
+
+protected:
+    std::unique_ptr<Connection> connect() override { return std::make_unique<SqliteConnection>(m_path); }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
+std::unique_ptr<Database> openSqlite(const std::string& path)
+{
+    return std::make_unique<SqliteDatabase>(path);
+}
+
+} // namespace obr::store

@@ -1,0 +1,115 @@
+#include "server_fixture.h"
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace obr::test {
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the real server executable through the shell, output and errors together.
+Run runServer(const std::string& args, const std::string& input = {})
+{
+    std::string command = std::string("'") + OBRANOVA_SERVER_BIN + "' " + args + " 2>&1";
+    if (!input.empty())
+        command = "printf '%s\\n' '" + input + "' | " + command;
+    else
+        command += " </dev/null";
+    Run run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        run.output.append(buf, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class CliTest : public ServerTest
+{
+protected:
+    std::string databaseArg() const { return "--database '" + m_scratch->spec() + "'"; }
+};
+
+TEST_P(CliTest, CreateAdminReadsThePasswordFromStandardInput)
+{
+    auto run = runServer("create-admin " + databaseArg() + " --email Jefa@Example.com --name 'Jefa Suprema' --super",
+                         "clave-admin-1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("clave-admin-1"), std::string::npos);
+
+    auto login = post("/login.php", {{"email", "jefa@example.com"}, {"password", "clave-admin-1"}});
+    ASSERT_EQ(login.status, 200) << login.raw;
+    EXPECT_EQ(login.body["user"]["role"], "admin");
+    EXPECT_EQ(login.body["user"]["is_super_admin"], true);
+    EXPECT_EQ(login.body["user"]["name"], "Jefa Suprema");
+
+    // An existing account is promoted rather than duplicated.
+    registerUser("Ana", "ana@example.com", "secreto1");
+    run = runServer("create-admin " + databaseArg() + " --email ana@example.com --name Ana", "nueva-clave-1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto ana = post("/login.php", {{"email", "ana@example.com"}, {"password", "nueva-clave-1"}});
+    EXPECT_EQ(ana.body["user"]["role"], "admin");
+    EXPECT_EQ(ana.body["user"]["is_super_admin"], false);
+
+    auto shortPassword = runServer("create-admin " + databaseArg() + " --email b@example.com --name B", "corta");
+    EXPECT_NE(shortPassword.exitCode, 0);
+    EXPECT_NE(shortPassword.output.find("al menos 8 caracteres"), std::string::npos) << shortPassword.output;
+    auto missing = runServer("create-admin " + databaseArg() + " --name B", "clave-admin-1");
+    EXPECT_NE(missing.exitCode, 0);
+}
+
+TEST_P(CliTest, BackupCopiesTheDatabaseWhileServing)
+{
+    if (!m_scratch->isSqlite()) {
+        auto run = runServer("backup " + databaseArg() + " --to /tmp/never.db");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.output.find("pg_dump"), std::string::npos) << run.output;
+        return;
+    }
+    registerUser("Ana", "ana@example.com");
+    registerUser("Beto", "beto@example.com");
+    const auto target = std::filesystem::path(m_scratch->spec()).parent_path() / "copia.db";
+    auto run = runServer("backup " + databaseArg() + " --to '" + target.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    auto copy = store::Database::open(target.string());
+    auto rows = copy->read([](store::Connection& c) { return c.query("SELECT email FROM users ORDER BY email"); });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(0), "ana@example.com");
+    auto check = copy->read([](store::Connection& c) { return c.queryOne("PRAGMA integrity_check"); });
+    EXPECT_EQ(check->text(0), "ok");
+
+    // Never overwrites an existing file.
+    auto again = runServer("backup " + databaseArg() + " --to '" + target.string() + "'");
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_NE(again.output.find("ya existe"), std::string::npos) << again.output;
+}
+
+TEST_P(CliTest, PortInUseIsAClearError)
+{
+    auto run = runServer("serve --listen 127.0.0.1:" + std::to_string(m_app->port()) + " " + databaseArg());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("No se pudo escuchar en 127.0.0.1:" + std::to_string(m_app->port())), std::string::npos)
+        << run.output;
+}
+
+TEST_P(CliTest, MigrateIsIdempotent)
+{
+    auto run = runServer("migrate " + databaseArg());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Migraciones aplicadas: 0"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CliTest, ::testing::ValuesIn(availableBackends()), backendName);
+
+} // namespace
+} // namespace obr::test

@@ -1,0 +1,115 @@
+#include "server_fixture.h"
+
+#include "util/log.h"
+
+#include <mutex>
+
+namespace obr::test {
+namespace {
+
+class EnvelopeTest : public ServerTest
+{
+protected:
+    void configure(app::ServerConfig& config) override { config.maxPayloadBytes = 64 * 1024; }
+};
+
+TEST_P(EnvelopeTest, BadRequestsGetTheJsonEnvelope)
+{
+    struct Case
+    {
+        std::string method;
+        std::string path;
+        std::string body;
+        int status;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"GET", "/no/existe.php", "", 404, "El recurso solicitado no existe."},
+        {"POST", "/no/existe.php", "{}", 404, "El recurso solicitado no existe."},
+        {"GET", "/login.php", "", 405, "Método no permitido para este recurso."},
+        {"PUT", "/register.php", "{}", 405, "Método no permitido para este recurso."},
+        {"POST", "/login.php", "{\"email\": ", 400, "El cuerpo de la solicitud no es un JSON válido."},
+        {"POST", "/login.php", "", 400, "El cuerpo de la solicitud no es un JSON válido."},
+        {"POST", "/login.php", "[1, 2]", 400, "El cuerpo de la solicitud debe ser un objeto JSON."},
+        {"POST", "/login.php", R"({"email": ["a"], "password": "x"})", 400, "El campo \"email\" debe ser un texto."},
+        {"POST", "/login.php", std::string(100 * 1024, ' '), 413, "La solicitud es demasiado grande."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.path + " " + c.body.substr(0, 40));
+        auto r = send(c.method, c.path, c.body, {});
+        EXPECT_EQ(r.status, c.status) << r.raw;
+        ASSERT_TRUE(r.body.is_object()) << r.raw;
+        EXPECT_EQ(r.body["ok"], false);
+        EXPECT_EQ(r.body["error"], c.error);
+    }
+}
+
+TEST_P(EnvelopeTest, UnexpectedFailureIsAGenericMessageWithDetailsOnlyInTheLog)
+{
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    util::setQuiet(false);
+    util::setLogSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    m_app->db().write([](store::Connection& c) { c.script("DROP TABLE sessions"); });
+    auto r = post("/register.php", {{"name", "Ana"}, {"email", "ana@example.com"}, {"password", "secreto1"}});
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body["ok"], false);
+    EXPECT_EQ(r.body["error"], "Ocurrió un error interno en el servidor. Intentá de nuevo en unos minutos.");
+    EXPECT_EQ(r.raw.find("sessions"), std::string::npos);
+
+    std::lock_guard lock(mutex);
+    bool detailLogged = false;
+    for (const auto& l : lines)
+        detailLogged |= l.find("ERROR POST /register.php") == 0 && l.find("sessions") != std::string::npos;
+    EXPECT_TRUE(detailLogged);
+    // Nothing half-written: the user row went back with the failed session insert.
+    auto users = m_app->db().read([](store::Connection& c) { return c.queryOne("SELECT COUNT(*) FROM users"); });
+    EXPECT_EQ(users->integer(0), 0);
+}
+
+TEST_P(EnvelopeTest, RequestLogHasOneLineWithoutSecrets)
+{
+    const std::string token = registerUser("Ana", "ana@example.com", "clave-muy-secreta");
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    util::setQuiet(false);
+    util::setLogSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        // The registration's own line may still arrive after it was answered.
+        if (!line.starts_with("POST /register.php"))
+            lines.push_back(line);
+    });
+    post("/login.php", {{"email", "ana@example.com"}, {"password", "clave-muy-secreta"}});
+    get("/user/me.php", token);
+    // The log line is written after the answer; a stop joins the workers.
+    m_app->stop();
+    m_thread.join();
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("POST /login.php 200 ")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("ms")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("GET /user/me.php 200 ")) << lines[1];
+    for (const auto& l : lines) {
+        EXPECT_EQ(l.find("clave-muy-secreta"), std::string::npos);
+        EXPECT_EQ(l.find(token), std::string::npos);
+    }
+}
+
+TEST_P(EnvelopeTest, SmallAnswersAreNotCompressed)
+{
+    httplib::Client client("127.0.0.1", m_app->port());
+    auto r = client.Get("/user/me.php", {{"Accept-Encoding", "br, gzip"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+    EXPECT_FALSE(r->has_header("Content-Encoding"));
+    EXPECT_EQ(nlohmann::json::parse(r->body)["ok"], false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EnvelopeTest, ::testing::ValuesIn(availableBackends()), backendName);
+
+} // namespace
+} // namespace obr::test

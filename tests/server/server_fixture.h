@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/server_app.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace obr::test {
+
+struct Reply
+{
+    int status = 0;
+    nlohmann::json body; // discarded value when the body was not JSON
+    std::string raw;
+    httplib::Headers headers;
+};
+
+// Storage engines the server suite runs on: SQLite always, PostgreSQL when
+// OBRANOVA_TEST_POSTGRES holds a connection URL.
+std::vector<std::string> availableBackends();
+std::string backendName(const ::testing::TestParamInfo<std::string>& info);
+
+// A fresh database on the given engine, removed again on destruction.
+class ScratchDatabase
+{
+public:
+    explicit ScratchDatabase(const std::string& backend);
+    ~ScratchDatabase();
+    const std::string& spec() const { return m_spec; }
+    bool isSqlite() const { return m_schema.empty(); }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_schema;
+    std::string m_spec;
+};
+
+// The real server on a port the OS picks, over real HTTP, on a fresh database.
+class ServerTest : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Lets a test adjust the configuration before the server starts.
+    virtual void configure(app::ServerConfig&) {}
+
+    Reply get(const std::string& path, const std::string& token = {});
+    Reply post(const std::string& path, const nlohmann::json& body, const std::string& token = {});
+    Reply postRaw(const std::string& path, const std::string& body, const std::string& token = {});
+    Reply send(const std::string& method, const std::string& path, const std::string& body, const std::string& token);
+
+    // Registers an account and returns its token.
+    std::string registerUser(const std::string& name, const std::string& email,
+                             const std::string& password = "secreto1");
+
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    std::unique_ptr<app::ServerApp> m_app;
+    std::thread m_thread;
+};
+
+} // namespace obr::test
