@@ -11,6 +11,19 @@ class EnvelopeTest : public ServerTest
 {
 protected:
     void configure(app::ServerConfig& config) override { config.maxPayloadBytes = 64 * 1024; }
+
+    // Collects log lines from here on. Read them only after stopServer().
+    void captureLog()
+    {
+        util::setQuiet(false);
+        util::setLogSink([this](const std::string& line) {
+            std::lock_guard lock(m_logMutex);
+            m_log.push_back(line);
+        });
+    }
+
+    std::mutex m_logMutex;
+    std::vector<std::string> m_log;
 };
 
 TEST_P(EnvelopeTest, BadRequestsGetTheJsonEnvelope)
@@ -46,13 +59,7 @@ TEST_P(EnvelopeTest, BadRequestsGetTheJsonEnvelope)
 
 TEST_P(EnvelopeTest, UnexpectedFailureIsAGenericMessageWithDetailsOnlyInTheLog)
 {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    util::setQuiet(false);
-    util::setLogSink([&](const std::string& line) {
-        std::lock_guard lock(mutex);
-        lines.push_back(line);
-    });
+    captureLog();
     m_app->db().write([](store::Connection& c) { c.script("DROP TABLE sessions"); });
     auto r = post("/register.php", {{"name", "Ana"}, {"email", "ana@example.com"}, {"password", "secreto1"}});
     EXPECT_EQ(r.status, 500);
@@ -60,9 +67,9 @@ TEST_P(EnvelopeTest, UnexpectedFailureIsAGenericMessageWithDetailsOnlyInTheLog)
     EXPECT_EQ(r.body["error"], "Ocurrió un error interno en el servidor. Intentá de nuevo en unos minutos.");
     EXPECT_EQ(r.raw.find("sessions"), std::string::npos);
 
-    std::lock_guard lock(mutex);
+    stopServer();
     bool detailLogged = false;
-    for (const auto& l : lines)
+    for (const auto& l : m_log)
         detailLogged |= l.find("ERROR POST /register.php") == 0 && l.find("sessions") != std::string::npos;
     EXPECT_TRUE(detailLogged);
     // Nothing half-written: the user row went back with the failed session insert.
@@ -73,22 +80,17 @@ TEST_P(EnvelopeTest, UnexpectedFailureIsAGenericMessageWithDetailsOnlyInTheLog)
 TEST_P(EnvelopeTest, RequestLogHasOneLineWithoutSecrets)
 {
     const std::string token = registerUser("Ana", "ana@example.com", "clave-muy-secreta");
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    util::setQuiet(false);
-    util::setLogSink([&](const std::string& line) {
-        std::lock_guard lock(mutex);
-        // The registration's own line may still arrive after it was answered.
-        if (!line.starts_with("POST /register.php"))
-            lines.push_back(line);
-    });
+    captureLog();
     post("/login.php", {{"email", "ana@example.com"}, {"password", "clave-muy-secreta"}});
     get("/user/me.php", token);
-    // The log line is written after the answer; a stop joins the workers.
-    m_app->stop();
-    m_thread.join();
+    // A line is written just after its answer; stopping joins the workers.
+    stopServer();
 
-    std::lock_guard lock(mutex);
+    // The registration's own line may have arrived after the capture began.
+    std::vector<std::string> lines;
+    for (const auto& l : m_log)
+        if (!l.starts_with("POST /register.php"))
+            lines.push_back(l);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].starts_with("POST /login.php 200 ")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with("ms")) << lines[0];

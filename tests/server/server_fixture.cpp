@@ -12,10 +12,7 @@ namespace obr::test {
 
 std::vector<std::string> availableBackends()
 {
-    std::vector<std::string> out{"sqlite"};
-    if (const char* pg = std::getenv("OBRANOVA_TEST_POSTGRES"); pg && *pg)
-        out.emplace_back("postgres");
-    return out;
+    return {"sqlite", "postgres"};
 }
 
 std::string backendName(const ::testing::TestParamInfo<std::string>& info)
@@ -63,6 +60,11 @@ ScratchDatabase::~ScratchDatabase()
 void ServerTest::SetUp()
 {
     util::setQuiet(true);
+    if (GetParam() == "postgres") {
+        const char* pg = std::getenv("OBRANOVA_TEST_POSTGRES");
+        if (!pg || !*pg)
+            GTEST_SKIP() << "OBRANOVA_TEST_POSTGRES is not set";
+    }
     m_scratch = std::make_unique<ScratchDatabase>(GetParam());
     app::ServerConfig config;
     config.port = 0;
@@ -77,7 +79,7 @@ void ServerTest::SetUp()
     m_thread = std::thread([this] { m_app->run(); });
 }
 
-void ServerTest::TearDown()
+void ServerTest::stopServer()
 {
     if (m_thread.joinable()) {
         while (!m_app->running())
@@ -85,6 +87,11 @@ void ServerTest::TearDown()
         m_app->stop();
         m_thread.join();
     }
+}
+
+void ServerTest::TearDown()
+{
+    stopServer();
     m_app.reset();
     m_scratch.reset();
     util::setLogSink(nullptr);

@@ -23,7 +23,7 @@ struct Reply
 };
 
 // Storage engines the server suite runs on: SQLite always, PostgreSQL when
-// OBRANOVA_TEST_POSTGRES holds a connection URL.
+// OBRANOVA_TEST_POSTGRES holds a connection URL (its cases are skipped otherwise).
 std::vector<std::string> availableBackends();
 std::string backendName(const ::testing::TestParamInfo<std::string>& info);
 
@@ -50,6 +50,8 @@ protected:
     void TearDown() override;
     // Lets a test adjust the configuration before the server starts.
     virtual void configure(app::ServerConfig&) {}
+    // Stops the listener and waits for its workers, so every log line has been written.
+    void stopServer();
 
     Reply get(const std::string& path, const std::string& token = {});
     Reply post(const std::string& path, const nlohmann::json& body, const std::string& token = {});
