@@ -19,6 +19,11 @@ endif()
 add_library(obranova_options INTERFACE)
 target_compile_features(obranova_options INTERFACE cxx_std_20)
 target_compile_options(obranova_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports false -Warray-bounds/-Wrestrict/-Wstringop-overflow hits inside libstdc++'s
+# std::string concatenation at -O2 (GCC bug 105329); they bury real warnings.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(obranova_options INTERFACE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+endif()
 target_compile_definitions(obranova_options INTERFACE
     QT_NO_CONTEXTLESS_CONNECT
     QT_NO_CAST_FROM_ASCII

@@ -1,6 +1,10 @@
+#include "api/money.h"
+#include "api/presupuestos.h"
 #include "api/routes.h"
 #include "api/users.h"
 #include "http/api_error.h"
+
+#include <cmath>
 
 namespace obr::api {
 
@@ -19,13 +23,15 @@ nlohmann::json me(RequestContext& ctx)
     return {{"user", userJson(*row)}};
 }
 
-// Figures of the account summary. Clients and quotes are counted from their
-// tables as those areas land; until then an account has none.
-nlohmann::json accountStats(store::Connection&, std::int64_t)
+// "accepted" counts every quote the client said yes to, also once the job is
+// under way or done; the rate is its share of all quotes, one decimal.
+nlohmann::json accountStats(store::Connection& c, std::int64_t userId)
 {
+    const auto s = quoteStats(c, userId);
+    const double rate = s.quotes ? std::round(1000.0 * double(s.won) / double(s.quotes)) / 10.0 : 0.0;
     return {
-        {"clients_total", 0}, {"budgets_total", 0},   {"pending", 0},
-        {"accepted", 0},      {"accepted_amount", 0}, {"acceptance_rate", 0},
+        {"clients_total", s.clients}, {"budgets_total", s.quotes},           {"pending", s.pending},
+        {"accepted", s.won},          {"accepted_amount", centsToJson(s.wonCents)}, {"acceptance_rate", rate},
     };
 }
 

@@ -7,5 +7,7 @@ namespace obr::api {
 
 void addAuthRoutes(http::Router& router, auth::LoginThrottle& throttle);
 void addAccountRoutes(http::Router& router);
+void addClientesRoutes(http::Router& router);
+void addPresupuestosRoutes(http::Router& router);
 
 } // namespace obr::api

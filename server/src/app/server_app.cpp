@@ -44,6 +44,8 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<store::Database> db)
     store::migrate(*m_db);
     api::addAuthRoutes(m_router, m_throttle);
     api::addAccountRoutes(m_router);
+    api::addClientesRoutes(m_router);
+    api::addPresupuestosRoutes(m_router);
     configureHttp();
 }
 

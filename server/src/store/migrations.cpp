@@ -54,6 +54,52 @@ CREATE TABLE settings (
 );
 INSERT INTO settings (key, value) VALUES ('allow_register', '1');
 )SQL"},
+        {2, "clients and quotes", R"SQL(
+CREATE TABLE user_counters (
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    value BIGINT NOT NULL,
+    PRIMARY KEY (user_id, name)
+);
+CREATE TABLE clientes (
+    id {{ID}},
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    nombre TEXT NOT NULL DEFAULT '',
+    apellido TEXT NOT NULL DEFAULT '',
+    telefono TEXT NOT NULL DEFAULT '',
+    email TEXT NOT NULL DEFAULT '',
+    direccion TEXT NOT NULL DEFAULT '',
+    localidad TEXT NOT NULL DEFAULT '',
+    observaciones TEXT NOT NULL DEFAULT '',
+    created_at BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL
+);
+CREATE INDEX clientes_user ON clientes(user_id);
+CREATE TABLE presupuestos (
+    id {{ID}},
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    numero BIGINT NOT NULL,
+    cliente_id BIGINT REFERENCES clientes(id) ON DELETE SET NULL,
+    cliente_nombre TEXT NOT NULL DEFAULT '',
+    trabajo TEXT NOT NULL DEFAULT '',
+    materiales TEXT NOT NULL DEFAULT '',
+    observaciones TEXT NOT NULL DEFAULT '',
+    mano_obra_cents BIGINT NOT NULL DEFAULT 0,
+    total_cents BIGINT NOT NULL DEFAULT 0,
+    costo_materiales_cents BIGINT NOT NULL DEFAULT 0,
+    costo_ayudante_cents BIGINT NOT NULL DEFAULT 0,
+    costo_combustible_cents BIGINT NOT NULL DEFAULT 0,
+    costo_peajes_cents BIGINT NOT NULL DEFAULT 0,
+    costo_comidas_cents BIGINT NOT NULL DEFAULT 0,
+    costo_otros_cents BIGINT NOT NULL DEFAULT 0,
+    estado TEXT NOT NULL DEFAULT 'Pendiente',
+    created_at BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL,
+    UNIQUE (user_id, numero)
+);
+CREATE INDEX presupuestos_user ON presupuestos(user_id, created_at);
+CREATE INDEX presupuestos_cliente ON presupuestos(cliente_id);
+)SQL"},
     };
     return all;
 }

@@ -1,0 +1,132 @@
+#include "api/fields.h"
+#include "api/routes.h"
+#include "http/api_error.h"
+#include "util/time.h"
+
+namespace obr::api {
+
+using http::Access;
+using http::ApiError;
+using http::RequestContext;
+
+namespace {
+
+constexpr const char* kNotFound = "El cliente no existe o fue eliminado.";
+
+struct TextField
+{
+    const char* key;
+    std::size_t max;
+    const char* label;
+};
+constexpr TextField kFields[] = {
+    {"nombre", 120, "El nombre"},       {"apellido", 120, "El apellido"},   {"telefono", 60, "El teléfono"},
+    {"email", 254, "El email"},         {"direccion", 250, "La dirección"}, {"localidad", 120, "La localidad"},
+    {"observaciones", 5000, "Las observaciones"},
+};
+
+constexpr const char* kColumns = "id, nombre, apellido, telefono, email, direccion, localidad, observaciones, "
+                                 "created_at";
+
+nlohmann::json clienteJson(const store::Row& r)
+{
+    const std::string alta = util::formatTimestamp(r.integer(8));
+    return {
+        {"id", r.integer(0)},       {"nombre", r.text(1)},    {"apellido", r.text(2)},
+        {"telefono", r.text(3)},    {"email", r.text(4)},     {"direccion", r.text(5)},
+        {"localidad", r.text(6)},   {"observaciones", r.text(7)}, {"fecha_alta", alta},
+        {"created_at", alta},
+    };
+}
+
+nlohmann::json list(RequestContext& ctx)
+{
+    auto rows = ctx.db.read([&](store::Connection& c) {
+        return c.query(std::string("SELECT ") + kColumns + " FROM clientes WHERE user_id = ? ORDER BY id",
+                       {ctx.currentUser().id});
+    });
+    auto out = nlohmann::json::array();
+    for (const auto& r : rows)
+        out.push_back(clienteJson(r));
+    return {{"clientes", out}};
+}
+
+nlohmann::json save(RequestContext& ctx)
+{
+    const auto body = ctx.body();
+    const auto id = readRecordId(body);
+    std::vector<std::optional<std::string>> values;
+    for (const auto& f : kFields)
+        values.push_back(readOptText(body, f.key, f.max, f.label));
+    const auto userId = ctx.currentUser().id;
+    const auto now = util::nowSeconds();
+
+    if (!id.present) {
+        if (values[0].value_or("").empty() && values[1].value_or("").empty())
+            throw ApiError::badRequest("Ingresá el nombre del cliente.");
+        return ctx.db.write([&](store::Connection& c) {
+            store::Params params{userId};
+            for (const auto& v : values)
+                params.emplace_back(v.value_or(""));
+            params.emplace_back(now);
+            params.emplace_back(now);
+            auto row = c.queryOne(std::string("INSERT INTO clientes (user_id, nombre, apellido, telefono, email, "
+                                              "direccion, localidad, observaciones, created_at, updated_at) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ")
+                                      + kColumns,
+                                  params);
+            return nlohmann::json{{"id", row->integer(0)}, {"cliente", clienteJson(*row)}};
+        });
+    }
+
+    if (!id.value)
+        throw ApiError::notFound(kNotFound);
+    return ctx.db.write([&](store::Connection& c) {
+        auto current = c.queryOne(std::string("SELECT ") + kColumns + " FROM clientes WHERE id = ? AND user_id = ?",
+                                  {*id.value, userId});
+        if (!current)
+            throw ApiError::notFound(kNotFound);
+        // A key left out keeps what was stored.
+        store::Params params;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            params.emplace_back(values[i].value_or(current->text(i + 1)));
+        if (std::get<std::string>(params[0]).empty() && std::get<std::string>(params[1]).empty())
+            throw ApiError::badRequest("Ingresá el nombre del cliente.");
+        params.emplace_back(now);
+        params.emplace_back(*id.value);
+        params.emplace_back(userId);
+        auto row = c.queryOne(std::string("UPDATE clientes SET nombre = ?, apellido = ?, telefono = ?, email = ?, "
+                                          "direccion = ?, localidad = ?, observaciones = ?, updated_at = ? "
+                                          "WHERE id = ? AND user_id = ? RETURNING ")
+                                  + kColumns,
+                              params);
+        return nlohmann::json{{"id", row->integer(0)}, {"cliente", clienteJson(*row)}};
+    });
+}
+
+nlohmann::json remove(RequestContext& ctx)
+{
+    const auto id = readRecordId(ctx.body());
+    if (!id.present)
+        throw ApiError::badRequest("Falta el cliente a eliminar.");
+    if (!id.value)
+        throw ApiError::notFound(kNotFound);
+    // Its quotes stay: they carry the client's name and lose only the link.
+    const auto changed = ctx.db.write([&](store::Connection& c) {
+        return c.execute("DELETE FROM clientes WHERE id = ? AND user_id = ?", {*id.value, ctx.currentUser().id});
+    });
+    if (changed == 0)
+        throw ApiError::notFound(kNotFound);
+    return {};
+}
+
+} // namespace
+
+void addClientesRoutes(http::Router& router)
+{
+    router.get("/clientes/list.php", Access::User, list);
+    router.post("/clientes/save.php", Access::User, save);
+    router.post("/clientes/delete.php", Access::User, remove);
+}
+
+} // namespace obr::api
