@@ -1,6 +1,7 @@
 #include "server_fixture.h"
 
 #include <cstdio>
+#include <set>
 #include <sys/wait.h>
 
 namespace obr::test {
@@ -107,6 +108,46 @@ TEST_P(CliTest, MigrateIsIdempotent)
     auto run = runServer("migrate " + databaseArg());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Migraciones aplicadas: 0"), std::string::npos) << run.output;
+}
+
+TEST_P(CliTest, SeedDemoFillsAnAccountWithNumberedQuotesOfItsOwnClients)
+{
+    auto run = runServer("seed-demo " + databaseArg() + " --email demo@example.com --clients 12 --quotes 60",
+                         "demo-clave");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto login = post("/login.php", {{"email", "demo@example.com"}, {"password", "demo-clave"}});
+    ASSERT_EQ(login.status, 200) << login.raw;
+    const std::string token = login.body["token"];
+
+    auto clients = get("/clientes/list.php", token).body["clientes"];
+    auto quotes = get("/presupuestos/list.php", token).body["presupuestos"];
+    ASSERT_EQ(clients.size(), 12u);
+    ASSERT_EQ(quotes.size(), 60u);
+    std::set<std::string> clientIds;
+    for (const auto& c : clients)
+        clientIds.insert(std::to_string(c["id"].get<std::int64_t>()));
+    // Newest first, numbered in date order, each naming one of the account's clients.
+    int expectedNumber = 60;
+    std::string previousDate = "9999";
+    for (const auto& q : quotes) {
+        EXPECT_EQ(q["numero"], std::to_string(expectedNumber--));
+        EXPECT_LE(q["fecha"].get<std::string>(), previousDate);
+        previousDate = q["fecha"];
+        EXPECT_TRUE(clientIds.count(q["cliente_id"].get<std::string>())) << q.dump();
+        EXPECT_GT(q["total"].get<double>(), 0);
+        EXPECT_FALSE(q["trabajo"].get<std::string>().empty());
+    }
+
+    // A second run adds to the same account and carries the numbering on.
+    run = runServer("seed-demo " + databaseArg() + " --email demo@example.com --clients 0 --quotes 5");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    quotes = get("/presupuestos/list.php", token).body["presupuestos"];
+    ASSERT_EQ(quotes.size(), 65u);
+    std::set<int> numbers;
+    for (const auto& q : quotes)
+        numbers.insert(std::stoi(q["numero"].get<std::string>()));
+    EXPECT_EQ(numbers.size(), 65u);
+    EXPECT_EQ(*numbers.rbegin(), 65);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CliTest, ::testing::ValuesIn(availableBackends()), backendName);

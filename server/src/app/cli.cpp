@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include "api/users.h"
+#include "app/seed_demo.h"
 #include "app/server_app.h"
 #include "auth/crypto.h"
 #include "http/json_body.h"
@@ -30,6 +31,9 @@ Comandos:
   create-admin --email E --name N [--super]
                               crea (o promueve) un administrador; la contraseña se lee de la entrada estándar
   backup --to ARCHIVO         copia consistente de la base SQLite, también con el servidor en marcha
+  seed-demo [--email E] [--name N] [--clients N] [--quotes N]
+                              carga clientes y presupuestos de demostración en una cuenta (si la cuenta
+                              no existe, la crea con la contraseña leída de la entrada estándar)
 
 Opciones comunes (cada una también se lee del entorno):
   --listen HOST:PUERTO        OBRANOVA_LISTEN (predeterminado 127.0.0.1:8787; puerto 0 = elegido por el sistema)
@@ -52,7 +56,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
 {
     Options o;
     static const std::vector<std::string> valued = {"--listen", "--database", "--public-url", "--threads",
-                                                    "--email",  "--name",     "--to"};
+                                                    "--email",  "--name",     "--to",
+                                                    "--clients", "--quotes"};
     bool commandSeen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
@@ -244,6 +249,49 @@ int createAdmin(const Options& o)
     return 0;
 }
 
+int seedDemoCommand(const Options& o)
+{
+    const auto email = http::trim(option(o, "email", "OBRANOVA_DEMO_EMAIL", "demo@obranova.com.ar"));
+    const auto name = http::trim(option(o, "name", "OBRANOVA_DEMO_NAME", "Técnico Demo"));
+    SeedOptions seed;
+    try {
+        seed.clients = std::stoi(option(o, "clients", "OBRANOVA_DEMO_CLIENTS", "40"));
+        seed.quotes = std::stoi(option(o, "quotes", "OBRANOVA_DEMO_QUOTES", "250"));
+    } catch (...) {
+        std::cerr << "--clients y --quotes deben ser números enteros\n";
+        return 2;
+    }
+    if (seed.clients < 0 || seed.quotes < 0 || seed.clients > 100000 || seed.quotes > 1000000) {
+        std::cerr << "--clients y --quotes deben estar entre 0 y 100000 / 1000000\n";
+        return 2;
+    }
+    if (!api::looksLikeEmail(email)) {
+        std::cerr << "El email no es válido: " << email << "\n";
+        return 2;
+    }
+    auto db = openDatabase(o);
+    store::migrate(*db);
+    auto existing = db->read([&](store::Connection& c) {
+        return c.queryOne("SELECT id FROM users WHERE email_key = ?", {api::emailKey(email)});
+    });
+    std::int64_t userId = 0;
+    if (existing) {
+        userId = existing->integer(0);
+    } else {
+        const std::string password = readPassword();
+        if (http::utf8Length(password) < 6) {
+            std::cerr << "La contraseña de la cuenta de demostración debe tener al menos 6 caracteres.\n";
+            return 2;
+        }
+        api::NewUser user{name, email, auth::hashPassword(password), "user", false};
+        userId = db->write([&](store::Connection& c) { return api::insertUser(c, user); });
+    }
+    seedDemo(*db, userId, seed);
+    std::cout << "Cuenta " << email << ": " << seed.clients << " clientes y " << seed.quotes
+              << " presupuestos de demostración cargados\n";
+    return 0;
+}
+
 int backup(const Options& o)
 {
     const std::string to = option(o, "to", "OBRANOVA_BACKUP_TO", "");
@@ -294,6 +342,8 @@ int runCli(const std::vector<std::string>& args)
             return createAdmin(*options);
         if (cmd == "backup")
             return backup(*options);
+        if (cmd == "seed-demo")
+            return seedDemoCommand(*options);
         std::cerr << "Comando desconocido: " << cmd << "\n\n" << kUsage;
         return 2;
     } catch (const std::exception& e) {
