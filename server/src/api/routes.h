@@ -9,5 +9,7 @@ void addAuthRoutes(http::Router& router, auth::LoginThrottle& throttle);
 void addAccountRoutes(http::Router& router);
 void addClientesRoutes(http::Router& router);
 void addPresupuestosRoutes(http::Router& router);
+void addEmpresaRoutes(http::Router& router);
+void addFileRoutes(http::Router& router);
 
 } // namespace obr::api

@@ -39,13 +39,15 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<store::Database> db)
     : m_config(std::move(config))
     , m_db(std::move(db))
     , m_throttle(*m_db, m_config.throttle)
-    , m_router(*m_db, auth::authenticate, http::RouterLimits{m_config.maxJsonBytes})
+    , m_router(*m_db, auth::authenticate, http::RouterLimits{m_config.maxJsonBytes, m_config.publicUrl})
 {
     store::migrate(*m_db);
     api::addAuthRoutes(m_router, m_throttle);
     api::addAccountRoutes(m_router);
     api::addClientesRoutes(m_router);
     api::addPresupuestosRoutes(m_router);
+    api::addEmpresaRoutes(m_router);
+    api::addFileRoutes(m_router);
     configureHttp();
 }
 

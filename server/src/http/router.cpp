@@ -18,6 +18,18 @@ void Router::add(const std::string& method, const std::string& path, Access acce
     m_routes[path][method] = Route{access, std::move(handler)};
 }
 
+void Router::getPrefix(const std::string& prefix, RawHandler handler)
+{
+    m_prefixes.emplace_back(prefix, std::move(handler));
+}
+
+std::string RequestContext::publicBaseUrl() const
+{
+    if (!m_limits.publicUrl.empty())
+        return m_limits.publicUrl;
+    return "http://" + req.get_header_value("Host");
+}
+
 void writeJson(httplib::Response& res, int status, const nlohmann::json& body)
 {
     res.status = status;
@@ -35,6 +47,24 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res)
 {
     auto pathIt = m_routes.find(req.path);
     if (pathIt == m_routes.end()) {
+        for (const auto& [prefix, handler] : m_prefixes) {
+            if (!req.path.starts_with(prefix))
+                continue;
+            if (req.method != "GET" && req.method != "HEAD") {
+                res.set_header("Allow", "GET");
+                writeError(res, 405, messages::kMethodNotAllowed);
+                return;
+            }
+            try {
+                handler(req, res, m_db);
+            } catch (const ApiError& e) {
+                writeError(res, e.status(), e.what());
+            } catch (const std::exception& e) {
+                util::logError(req.method + " " + req.path + " failed: " + e.what());
+                writeError(res, 500, messages::kInternal);
+            }
+            return;
+        }
         writeError(res, 404, messages::kNotFound);
         return;
     }

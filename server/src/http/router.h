@@ -34,6 +34,8 @@ struct AuthUser
 struct RouterLimits
 {
     std::size_t maxJsonBytes = 1 << 20;
+    // The address clients reach the server at; empty: taken from each request's Host.
+    std::string publicUrl;
 };
 
 class RequestContext
@@ -58,6 +60,8 @@ public:
     const AuthUser& currentUser() const { return *user; }
     std::string clientAddress() const { return req.remote_addr; }
     std::string query(const std::string& key) const { return req.has_param(key) ? req.get_param_value(key) : ""; }
+    // Absolute base for the addresses the server hands out, without a trailing slash.
+    std::string publicBaseUrl() const;
 
 private:
     const RouterLimits& m_limits;
@@ -65,6 +69,8 @@ private:
 
 // A handler returns the payload keys; the router adds "ok": true.
 using Handler = std::function<nlohmann::json(RequestContext&)>;
+// Answers a request by itself (files), without the JSON envelope.
+using RawHandler = std::function<void(const httplib::Request&, httplib::Response&, store::Database&)>;
 // Resolves the bearer token into a user, or throws ApiError.
 using Authenticator = std::function<AuthUser(RequestContext&)>;
 
@@ -76,6 +82,8 @@ public:
     void add(const std::string& method, const std::string& path, Access access, Handler handler);
     void get(const std::string& path, Access access, Handler handler) { add("GET", path, access, std::move(handler)); }
     void post(const std::string& path, Access access, Handler handler) { add("POST", path, access, std::move(handler)); }
+    // Public GET for every path under the prefix.
+    void getPrefix(const std::string& prefix, RawHandler handler);
 
     // Answers every request, always with the JSON envelope.
     void dispatch(const httplib::Request& req, httplib::Response& res);
@@ -90,6 +98,7 @@ private:
     Authenticator m_authenticator;
     RouterLimits m_limits;
     std::map<std::string, std::map<std::string, Route>> m_routes; // path -> method -> route
+    std::vector<std::pair<std::string, RawHandler>> m_prefixes;
 };
 
 void writeJson(httplib::Response& res, int status, const nlohmann::json& body);

@@ -41,6 +41,29 @@ std::optional<Row> Connection::queryOne(std::string_view sql, const Params& para
     return std::move(rows.front());
 }
 
+std::string blobValue(const Row& row, std::size_t i, Dialect dialect)
+{
+    std::string text = row.text(i);
+    if (dialect == Dialect::Sqlite)
+        return text;
+    if (text.size() < 2 || text[0] != '\\' || text[1] != 'x')
+        return text;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return 0;
+    };
+    std::string out;
+    out.resize((text.size() - 2) / 2);
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = static_cast<char>(nibble(text[2 + 2 * k]) << 4 | nibble(text[3 + 2 * k]));
+    return out;
+}
+
 void Database::backupTo(const std::string&)
 {
     throw StoreError(StoreError::Kind::Other, "backup is only available for SQLite databases");

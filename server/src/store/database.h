@@ -13,7 +13,13 @@
 
 namespace obr::store {
 
-using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+// Binary data as a parameter (uploaded files).
+struct Blob
+{
+    std::string bytes;
+};
+
+using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string, Blob>;
 using Params = std::vector<Value>;
 
 enum class Dialect { Sqlite, Postgres };
@@ -141,6 +147,10 @@ private:
     std::mutex m_poolMutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
 };
+
+// A BLOB/BYTEA column as raw bytes: SQLite returns them as they are, PostgreSQL
+// in its "\\x" hex text form.
+std::string blobValue(const Row& row, std::size_t i, Dialect dialect);
 
 std::unique_ptr<Database> openSqlite(const std::string& path);
 std::unique_ptr<Database> openPostgres(const std::string& url);

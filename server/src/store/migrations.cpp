@@ -100,6 +100,33 @@ CREATE TABLE presupuestos (
 CREATE INDEX presupuestos_user ON presupuestos(user_id, created_at);
 CREATE INDEX presupuestos_cliente ON presupuestos(cliente_id);
 )SQL"},
+        {3, "uploaded files and company profiles", R"SQL(
+CREATE TABLE files (
+    file_key TEXT PRIMARY KEY,
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    purpose TEXT NOT NULL,
+    content_type TEXT NOT NULL,
+    file_name TEXT NOT NULL,
+    size BIGINT NOT NULL,
+    data {{BLOB}} NOT NULL,
+    created_at BIGINT NOT NULL
+);
+CREATE INDEX files_user ON files(user_id, purpose);
+CREATE TABLE empresas (
+    user_id BIGINT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    nombre_comercial TEXT NOT NULL DEFAULT '',
+    responsable TEXT NOT NULL DEFAULT '',
+    telefono TEXT NOT NULL DEFAULT '',
+    whatsapp TEXT NOT NULL DEFAULT '',
+    email TEXT NOT NULL DEFAULT '',
+    direccion TEXT NOT NULL DEFAULT '',
+    matricula TEXT NOT NULL DEFAULT '',
+    web TEXT NOT NULL DEFAULT '',
+    instagram TEXT NOT NULL DEFAULT '',
+    logo_url TEXT NOT NULL DEFAULT '',
+    updated_at BIGINT NOT NULL
+);
+)SQL"},
     };
     return all;
 }

@@ -49,6 +49,8 @@ public:
                         rc = sqlite3_bind_int64(m_stmt, idx, v);
                     else if constexpr (std::is_same_v<T, double>)
                         rc = sqlite3_bind_double(m_stmt, idx, v);
+                    else if constexpr (std::is_same_v<T, Blob>)
+                        rc = sqlite3_bind_blob64(m_stmt, idx, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
                     else
                         rc = sqlite3_bind_text(m_stmt, idx, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
                 },
@@ -73,6 +75,9 @@ public:
             for (int c = 0; c < cols; ++c) {
                 if (sqlite3_column_type(m_stmt, c) == SQLITE_NULL) {
                     values.emplace_back(std::nullopt);
+                } else if (sqlite3_column_type(m_stmt, c) == SQLITE_BLOB) {
+                    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, c));
+                    values.emplace_back(std::string(data, sqlite3_column_bytes(m_stmt, c)));
                 } else {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
                     values.emplace_back(std::string(text, sqlite3_column_bytes(m_stmt, c)));

@@ -1,0 +1,123 @@
+#include "api/fields.h"
+#include "api/files.h"
+#include "api/routes.h"
+#include "http/api_error.h"
+#include "util/time.h"
+
+namespace obr::api {
+
+using http::Access;
+using http::ApiError;
+using http::RequestContext;
+
+namespace {
+
+constexpr std::size_t kMaxLogoBytes = 5u << 20;
+
+struct Field
+{
+    const char* key;
+    std::size_t max;
+    const char* label;
+};
+constexpr Field kFields[] = {
+    {"nombre_comercial", 120, "El nombre comercial"},
+    {"responsable", 120, "El responsable"},
+    {"telefono", 60, "El teléfono"},
+    {"whatsapp", 60, "El WhatsApp"},
+    {"email", 254, "El email"},
+    {"direccion", 250, "La dirección"},
+    {"matricula", 80, "La matrícula"},
+    {"web", 250, "El sitio web"},
+    {"instagram", 120, "El Instagram"},
+    {"logo_url", 2000, "La dirección del logo"},
+};
+constexpr std::size_t kFieldCount = std::size(kFields);
+
+std::string columns()
+{
+    std::string s;
+    for (const auto& f : kFields)
+        s += (s.empty() ? "" : ", ") + std::string(f.key);
+    return s;
+}
+
+nlohmann::json get(RequestContext& ctx)
+{
+    auto row = ctx.db.read([&](store::Connection& c) {
+        return c.queryOne("SELECT " + columns() + " FROM empresas WHERE user_id = ?", {ctx.currentUser().id});
+    });
+    nlohmann::json empresa = nlohmann::json::object();
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        empresa[kFields[i].key] = row ? row->text(i) : std::string();
+    return {{"empresa", empresa}};
+}
+
+// Writes the given fields of the user's profile, creating it when missing; fields
+// not given keep their value.
+void upsert(store::Connection& c, std::int64_t userId, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    const auto now = util::nowSeconds();
+    c.execute("INSERT INTO empresas (user_id, updated_at) VALUES (?, ?) ON CONFLICT (user_id) DO NOTHING",
+              {userId, now});
+    std::string sql = "UPDATE empresas SET updated_at = ?";
+    store::Params params{now};
+    for (const auto& [key, value] : values) {
+        sql += ", " + key + " = ?"; // keys come from kFields, never from the request
+        params.emplace_back(value);
+    }
+    sql += " WHERE user_id = ?";
+    params.emplace_back(userId);
+    c.execute(sql, params);
+}
+
+nlohmann::json save(RequestContext& ctx)
+{
+    const auto body = ctx.body();
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& f : kFields) {
+        auto v = readOptText(body, f.key, f.max, f.label);
+        if (v)
+            values.emplace_back(f.key, *v);
+    }
+    ctx.db.write([&](store::Connection& c) { upsert(c, ctx.currentUser().id, values); });
+    return get(ctx);
+}
+
+nlohmann::json uploadLogo(RequestContext& ctx)
+{
+    if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("logo"))
+        throw ApiError::badRequest("Falta el archivo del logo.");
+    const auto file = ctx.req.get_file_value("logo");
+    if (file.content.empty())
+        throw ApiError::badRequest("El archivo del logo está vacío.");
+    if (file.content.size() > kMaxLogoBytes)
+        throw ApiError(413, "El logo no puede superar los 5 MB.");
+    const auto type = sniffImage(file.content);
+    if (!type)
+        throw ApiError::badRequest("El logo debe ser una imagen PNG, JPEG o WebP.");
+
+    const auto userId = ctx.currentUser().id;
+    const std::string base = ctx.publicBaseUrl();
+    const std::string url = ctx.db.write([&](store::Connection& c) {
+        // One logo per profile: the previous file goes.
+        c.execute("DELETE FROM files WHERE user_id = ? AND purpose = 'logo'", {userId});
+        const auto key = storeFile(c, userId, "logo", type->contentType, type->extension,
+                                   std::string("logo.") + type->extension, file.content);
+        const auto address = fileUrl(base, key);
+        upsert(c, userId, {{"logo_url", address}});
+        return address;
+    });
+    return {{"logo_url", url}};
+}
+
+} // namespace
+
+void addEmpresaRoutes(http::Router& router)
+{
+    router.get("/empresa/get.php", Access::User, get);
+    router.post("/empresa/save.php", Access::User, save);
+    router.post("/empresa/upload_logo.php", Access::User, uploadLogo);
+}
+
+} // namespace obr::api

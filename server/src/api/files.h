@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <optional>
+#include <string>
+
+namespace obr::api {
+
+struct ImageType
+{
+    const char* contentType;
+    const char* extension;
+};
+
+// Recognises PNG, JPEG and WebP by their first bytes, whatever the file is called.
+std::optional<ImageType> sniffImage(const std::string& bytes);
+
+// Stores an uploaded file and returns its key: 64 random hex characters and an
+// extension. Whoever has the address can fetch the file, so the key must not be guessable.
+std::string storeFile(store::Connection& c, std::int64_t userId, const std::string& purpose,
+                      const std::string& contentType, const std::string& extension, const std::string& fileName,
+                      const std::string& bytes);
+
+// Where a stored file is served: base + "/files/" + key.
+std::string fileUrl(const std::string& baseUrl, const std::string& key);
+
+} // namespace obr::api
