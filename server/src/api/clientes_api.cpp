@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* kNotFound = "El cliente no existe o fue eliminado.";
 
-struct TextField
-{
-    const char* key;
-    std::size_t max;
-    const char* label;
-};
 constexpr TextField kFields[] = {
     {"nombre", 120, "El nombre"},       {"apellido", 120, "El apellido"},   {"telefono", 60, "El teléfono"},
     {"email", 254, "El email"},         {"direccion", 250, "La dirección"}, {"localidad", 120, "La localidad"},
@@ -106,17 +100,8 @@ nlohmann::json save(RequestContext& ctx)
 
 nlohmann::json remove(RequestContext& ctx)
 {
-    const auto id = readRecordId(ctx.body());
-    if (!id.present)
-        throw ApiError::badRequest("Falta el cliente a eliminar.");
-    if (!id.value)
-        throw ApiError::notFound(kNotFound);
     // Its quotes stay: they carry the client's name and lose only the link.
-    const auto changed = ctx.db.write([&](store::Connection& c) {
-        return c.execute("DELETE FROM clientes WHERE id = ? AND user_id = ?", {*id.value, ctx.currentUser().id});
-    });
-    if (changed == 0)
-        throw ApiError::notFound(kNotFound);
+    deleteOwned(ctx, "clientes", "Falta el cliente a eliminar.", kNotFound);
     return {};
 }
 

@@ -14,13 +14,7 @@ namespace {
 
 constexpr std::size_t kMaxLogoBytes = 5u << 20;
 
-struct Field
-{
-    const char* key;
-    std::size_t max;
-    const char* label;
-};
-constexpr Field kFields[] = {
+constexpr TextField kFields[] = {
     {"nombre_comercial", 120, "El nombre comercial"},
     {"responsable", 120, "El responsable"},
     {"telefono", 60, "El teléfono"},

@@ -1,6 +1,8 @@
 #include "api/fields.h"
 
 #include "http/api_error.h"
+#include "http/router.h"
+#include "store/database.h"
 
 namespace obr::api {
 
@@ -49,6 +51,22 @@ std::string readText(const http::JsonBody& body, const std::string& key, std::si
                      const std::string& label)
 {
     return readOptText(body, key, maxChars, label).value_or(std::string());
+}
+
+void deleteOwned(http::RequestContext& ctx, const char* table, const std::string& missingId,
+                 const std::string& notFound)
+{
+    const auto id = readRecordId(ctx.body());
+    if (!id.present)
+        throw http::ApiError::badRequest(missingId);
+    if (!id.value)
+        throw http::ApiError::notFound(notFound);
+    const auto changed = ctx.db.write([&](store::Connection& c) {
+        return c.execute(std::string("DELETE FROM ") + table + " WHERE id = ? AND user_id = ?",
+                         {*id.value, ctx.currentUser().id});
+    });
+    if (changed == 0)
+        throw http::ApiError::notFound(notFound);
 }
 
 } // namespace obr::api

@@ -33,12 +33,6 @@ constexpr AmountField kAmounts[] = {
 };
 constexpr std::size_t kAmountCount = std::size(kAmounts);
 
-struct TextField
-{
-    const char* key;
-    std::size_t max;
-    const char* label;
-};
 constexpr TextField kTexts[] = {
     {"cliente_nombre", 250, "El nombre del cliente"},
     {"trabajo", 100000, "La descripción del trabajo"},
@@ -191,16 +185,7 @@ nlohmann::json save(RequestContext& ctx)
 
 nlohmann::json remove(RequestContext& ctx)
 {
-    const auto id = readRecordId(ctx.body());
-    if (!id.present)
-        throw ApiError::badRequest("Falta el presupuesto a eliminar.");
-    if (!id.value)
-        throw ApiError::notFound(kNotFound);
-    const auto changed = ctx.db.write([&](store::Connection& c) {
-        return c.execute("DELETE FROM presupuestos WHERE id = ? AND user_id = ?", {*id.value, ctx.currentUser().id});
-    });
-    if (changed == 0)
-        throw ApiError::notFound(kNotFound);
+    deleteOwned(ctx, "presupuestos", "Falta el presupuesto a eliminar.", kNotFound);
     return {};
 }
 
