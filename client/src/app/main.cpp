@@ -1,0 +1,26 @@
+#include "api/api_client.h"
+#include "api/session_store.h"
+#include "app/obranova_app.h"
+#include "services/notification_service.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Obranova"));
+    QApplication::setApplicationName(QStringLiteral("Obranova"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Obranova"));
+    Theme::install(app);
+
+    // The first screen waits for the notification service to be ready.
+    NotificationService::instance().initialize().waitForFinished();
+
+    SessionStore session;
+    ApiClient api(ApiClient::defaultBaseUrl(), &session);
+    ObranovaApp window(AppContext{&api, &session});
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,20 @@
+#include "app/obranova_app.h"
+
+#include "screens/auth/splash_screen.h"
+#include "widgets/navigation_stack.h"
+#include "widgets/theme.h"
+
+#include <QVBoxLayout>
+
+ObranovaApp::ObranovaApp(const AppContext& context, std::chrono::milliseconds splashDelay, QWidget* parent)
+    : QWidget(parent)
+    , m_stack(new NavigationStack(this))
+{
+    setObjectName(QStringLiteral("ObranovaApp"));
+    setWindowTitle(QStringLiteral("Obranova"));
+    setMinimumSize(360, 560);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    m_stack->push(new SplashScreen(context, splashDelay));
+}

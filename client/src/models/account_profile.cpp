@@ -1,0 +1,13 @@
+#include "models/account_profile.h"
+
+#include "models/account_readers.h"
+
+AccountProfile AccountProfile::fromJson(const QJsonObject& json)
+{
+    return AccountProfile{
+        AccountRead::text(json.value(QLatin1String("name"))),
+        AccountRead::text(json.value(QLatin1String("email"))),
+        AccountRead::text(json.value(QLatin1String("phone"))),
+        AccountRead::text(json.value(QLatin1String("city"))),
+    };
+}

@@ -1,0 +1,15 @@
+#include "models/account_stats.h"
+
+#include "models/account_readers.h"
+
+AccountStats AccountStats::fromJson(const QJsonObject& json)
+{
+    return AccountStats{
+        AccountRead::integer(json.value(QLatin1String("clients_total"))),
+        AccountRead::integer(json.value(QLatin1String("budgets_total"))),
+        AccountRead::integer(json.value(QLatin1String("pending"))),
+        AccountRead::integer(json.value(QLatin1String("accepted"))),
+        AccountRead::decimal(json.value(QLatin1String("accepted_amount"))),
+        AccountRead::decimal(json.value(QLatin1String("acceptance_rate"))),
+    };
+}

@@ -1,0 +1,248 @@
+#include "screens/home/home_screen_v2.h"
+
+#include "api/api_client.h"
+#include "api/async.h"
+#include "api/session_store.h"
+#include "models/user_record.h"
+#include "screens/auth/login_screen.h"
+#include "screens/home/bottom_bar.h"
+#include "screens/home/dashboard_placeholder.h"
+#include "screens/home/more_sheet.h"
+#include "screens/home/page_title_screen.h"
+#include "screens/home/side_bar.h"
+#include "screens/ia/asistente_ia_screen.h"
+#include "widgets/buttons.h"
+#include "widgets/navigation_stack.h"
+#include "widgets/responsive.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+HomeScreenV2::HomeScreenV2(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_watcher(new BreakpointWatcher(this, Breakpoints::Desktop))
+    , m_modes(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("HomeScreenV2"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#HomeScreenV2 { background: %1; }").arg(Theme::css(Theme::main().background)));
+    m_modes->addWidget(buildDesktop());
+    m_modes->addWidget(buildMobile());
+    connect(m_watcher, &BreakpointWatcher::wideChanged, this, &HomeScreenV2::applyLayout);
+    applyLayout(m_watcher->isWide());
+    redraw();
+    _reload();
+}
+
+QWidget* HomeScreenV2::buildDesktop()
+{
+    auto* view = new QWidget;
+    auto* row = new QHBoxLayout(view);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sideBar = new SideBar(view);
+    row->addWidget(m_sideBar);
+    connect(m_sideBar, &SideBar::pageSelected, this, &HomeScreenV2::_selectDesktopPage);
+    connect(m_sideBar, &SideBar::logoutRequested, this, &HomeScreenV2::_logout);
+
+    m_content = new QStackedWidget(view);
+    auto* scroll = new QScrollArea(m_content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_desktopDashboard = new DashboardPlaceholder(DashboardPlaceholder::Form::Wide);
+    connect(m_desktopDashboard, &DashboardPlaceholder::openIaRequested, this, &HomeScreenV2::_openIa);
+    scroll->setWidget(m_desktopDashboard);
+    m_content->addWidget(scroll);
+    row->addWidget(m_content, 1);
+    return view;
+}
+
+QWidget* HomeScreenV2::buildMobile()
+{
+    auto* view = new QWidget;
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(12, 12, 12, 4);
+    auto* menu = Buttons::icon(QStringLiteral("menu"), QStringLiteral("Menú"), Theme::main().text, view);
+    menu->setObjectName(QStringLiteral("menuButton"));
+    connect(menu, &QToolButton::clicked, this, &HomeScreenV2::_showMore);
+    top->addWidget(menu);
+    top->addStretch(1);
+    auto* refresh = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, view);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    connect(refresh, &QToolButton::clicked, this, &HomeScreenV2::_refresh);
+    top->addWidget(refresh);
+    column->addLayout(top);
+
+    auto* scroll = new QScrollArea(view);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mobileDashboard = new DashboardPlaceholder(DashboardPlaceholder::Form::Compact);
+    connect(m_mobileDashboard, &DashboardPlaceholder::openIaRequested, this, &HomeScreenV2::_openIa);
+    scroll->setWidget(m_mobileDashboard);
+    column->addWidget(scroll, 1);
+
+    m_bottomBar = new BottomBar(view);
+    connect(m_bottomBar, &BottomBar::destinationChosen, this, &HomeScreenV2::chooseBottomDestination);
+    column->addWidget(m_bottomBar);
+    return view;
+}
+
+bool HomeScreenV2::isDesktopLayout() const
+{
+    return m_watcher->isWide();
+}
+
+int HomeScreenV2::selectedBottomIndex() const
+{
+    return m_bottomBar->currentIndex();
+}
+
+bool HomeScreenV2::isAdmin() const
+{
+    return UserRecord::isAdmin(m_bundle.user);
+}
+
+QString HomeScreenV2::displayName() const
+{
+    return UserRecord::displayName(m_bundle.user);
+}
+
+void HomeScreenV2::applyLayout(bool desktop)
+{
+    m_modes->setCurrentIndex(desktop ? 0 : 1);
+}
+
+void HomeScreenV2::_reload()
+{
+    whenDone(AccountBundle::load(m_context.api), this, [this](const AccountBundle& bundle) {
+        m_bundle = bundle;
+        m_loaded = true;
+        redraw();
+        Q_EMIT accountLoaded();
+    });
+}
+
+void HomeScreenV2::_refresh()
+{
+    _reload();
+    redraw();
+}
+
+void HomeScreenV2::redraw()
+{
+    const QString name = displayName();
+    QString image;
+    if (m_bundle.account && m_bundle.account->profileImage()) {
+        image = m_context.api->assetUrl(*m_bundle.account->profileImage());
+    }
+    m_sideBar->setProfile(name, image);
+    m_sideBar->setAdmin(isAdmin());
+    m_sideBar->setSelected(m_selectedPage);
+    m_desktopDashboard->setDisplayName(name);
+    m_mobileDashboard->setDisplayName(name);
+    // An administrator page stays selectable only while the user is one.
+    if (!isAdmin() && DashboardPages::isAdminOnly(m_selectedPage)) {
+        _selectDesktopPage(DashboardPage::Inicio);
+    }
+}
+
+void HomeScreenV2::_selectDesktopPage(DashboardPage page)
+{
+    m_selectedPage = page;
+    m_sideBar->setSelected(page);
+    // Every visit starts the page afresh: the previous page's stack is discarded.
+    if (m_pageStack) {
+        m_content->removeWidget(m_pageStack);
+        m_pageStack->deleteLater();
+        m_pageStack = nullptr;
+    }
+    if (page == DashboardPage::Inicio) {
+        m_content->setCurrentIndex(0);
+        return;
+    }
+    m_pageStack = new NavigationStack(m_content);
+    m_pageStack->setObjectName(QStringLiteral("pageStack"));
+    m_pageStack->push(screenFor(page, false));
+    m_content->addWidget(m_pageStack);
+    m_content->setCurrentWidget(m_pageStack);
+}
+
+QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
+{
+    return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
+}
+
+void HomeScreenV2::chooseBottomDestination(int index)
+{
+    m_bottomBar->setCurrentIndex(index);
+    switch (index) {
+    case BottomBar::Presupuestos:
+        _open(screenFor(DashboardPage::Presupuestos, true));
+        break;
+    case BottomBar::Clientes:
+        _open(screenFor(DashboardPage::Clientes, true));
+        break;
+    case BottomBar::Agenda:
+        _open(screenFor(DashboardPage::Agenda, true));
+        break;
+    case BottomBar::Mas:
+        _showMore();
+        break;
+    default:
+        break;
+    }
+    // The bar always shows "Inicio" when the user comes back.
+    m_bottomBar->setCurrentIndex(BottomBar::Inicio);
+}
+
+void HomeScreenV2::_open(QWidget* screen)
+{
+    if (NavigationStack* stack = NavigationStack::of(this)) {
+        stack->push(screen);
+    } else {
+        screen->deleteLater();
+    }
+}
+
+void HomeScreenV2::_openIa()
+{
+    _open(new AsistenteIaScreen);
+}
+
+void HomeScreenV2::_showMore()
+{
+    if (m_moreSheet) {
+        return;
+    }
+    m_moreSheet = new MoreSheet(this, isAdmin());
+    connect(m_moreSheet, &MoreSheet::pageChosen, this, [this](DashboardPage page) { _open(screenFor(page, true)); });
+    connect(m_moreSheet, &MoreSheet::logoutChosen, this, &HomeScreenV2::_logout);
+    m_moreSheet->open();
+}
+
+void HomeScreenV2::_logout()
+{
+    m_context.session->signOut();
+    if (m_moreSheet) {
+        m_moreSheet->dismiss();
+    }
+    if (NavigationStack* stack = NavigationStack::of(this)) {
+        stack->resetTo(new LoginScreen(m_context));
+    }
+}
+
+MoreSheet* HomeScreenV2::moreSheet() const
+{
+    return m_moreSheet;
+}

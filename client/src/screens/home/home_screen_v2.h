@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "screens/home/dashboard_page.h"
+#include "services/account_bundle.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class BottomBar;
+class BreakpointWatcher;
+class DashboardPlaceholder;
+class MoreSheet;
+class NavigationStack;
+class QStackedLayout;
+class QStackedWidget;
+class SideBar;
+
+// The main window: a sidebar with one navigation stack per page from 900 pixels of width,
+// a bottom bar and the "more" sheet below that.
+class HomeScreenV2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HomeScreenV2(const AppContext& context, QWidget* parent = nullptr);
+
+    bool isDesktopLayout() const;
+    DashboardPage selectedPage() const { return m_selectedPage; }
+    int selectedBottomIndex() const;
+    bool isAdmin() const;
+    QString displayName() const;
+
+    SideBar* sideBar() const { return m_sideBar; }
+    BottomBar* bottomBar() const { return m_bottomBar; }
+    // The navigation stack of the selected desktop page (none for "Inicio").
+    NavigationStack* pageStack() const { return m_pageStack; }
+    MoreSheet* moreSheet() const;
+    bool hasLoadedAccount() const { return m_loaded; }
+
+public Q_SLOTS:
+    void _reload();
+    void _refresh();
+    void _open(QWidget* screen);
+    void _openIa();
+    void _selectDesktopPage(DashboardPage page);
+    void _showMore();
+    void _logout();
+
+Q_SIGNALS:
+    // Each completed load; tests and later pages wait on it.
+    void accountLoaded();
+
+private:
+    QWidget* buildDesktop();
+    QWidget* buildMobile();
+    void applyLayout(bool desktop);
+    void redraw();
+    void chooseBottomDestination(int index);
+    QWidget* screenFor(DashboardPage page, bool overWholeWindow);
+
+    AppContext m_context;
+    AccountBundle m_bundle;
+    bool m_loaded = false;
+    DashboardPage m_selectedPage = DashboardPage::Inicio;
+
+    BreakpointWatcher* m_watcher;
+    QStackedLayout* m_modes;
+    SideBar* m_sideBar = nullptr;
+    QStackedWidget* m_content = nullptr;
+    DashboardPlaceholder* m_desktopDashboard = nullptr;
+    NavigationStack* m_pageStack = nullptr;
+    DashboardPlaceholder* m_mobileDashboard = nullptr;
+    BottomBar* m_bottomBar = nullptr;
+    QPointer<MoreSheet> m_moreSheet;
+};

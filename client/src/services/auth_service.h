@@ -1,0 +1,26 @@
+#pragma once
+
+#include "api/result.h"
+
+#include <QFuture>
+#include <QString>
+
+class ApiClient;
+
+// A session token, or the message to show.
+using SessionResult = Result<QString, ErrorMessage>;
+
+// Sign-in and registration: the open calls made before a session exists.
+class AuthService
+{
+public:
+    explicit AuthService(ApiClient* api);
+
+    QFuture<SessionResult> login(const QString& email, const QString& password) const;
+    QFuture<SessionResult> registerAccount(const QString& name, const QString& email, const QString& password) const;
+
+private:
+    QFuture<SessionResult> open(const QString& path, const QJsonObject& body, const QString& fallback) const;
+
+    ApiClient* m_api;
+};

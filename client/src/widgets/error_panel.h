@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// Shown in place of content whose load failed; "Reintentar" starts the load again.
+class ErrorPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ErrorPanel(const QString& message = {}, QWidget* parent = nullptr);
+    void setMessage(const QString& message);
+    QString message() const;
+
+Q_SIGNALS:
+    void retryRequested();
+
+private:
+    QLabel* m_message;
+};

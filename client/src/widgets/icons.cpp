@@ -1,0 +1,102 @@
+#include "widgets/icons.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+namespace Icons {
+
+namespace {
+
+// Codepoints from the icon font's own name table; only the icons the app uses.
+const QHash<QString, char16_t>& codepoints()
+{
+    static const QHash<QString, char16_t> map{
+        {QStringLiteral("account_circle"), 0xe853}, {QStringLiteral("admin_panel_settings"), 0xef3d},
+        {QStringLiteral("arrow_back"), 0xe5c4},     {QStringLiteral("auto_awesome"), 0xe65f},
+        {QStringLiteral("bolt"), 0xea0b},           {QStringLiteral("build"), 0xe869},
+        {QStringLiteral("calendar_month"), 0xebcc}, {QStringLiteral("check_circle"), 0xe86c},
+        {QStringLiteral("chevron_right"), 0xe5cc},  {QStringLiteral("close"), 0xe5cd},
+        {QStringLiteral("dashboard"), 0xe871},      {QStringLiteral("description"), 0xe873},
+        {QStringLiteral("developer_mode"), 0xe1b0}, {QStringLiteral("email"), 0xe0be},
+        {QStringLiteral("engineering"), 0xea3d},    {QStringLiteral("error_outline"), 0xe001},
+        {QStringLiteral("event"), 0xe878},          {QStringLiteral("event_note"), 0xe616},
+        {QStringLiteral("groups"), 0xf233},         {QStringLiteral("home"), 0xe88a},
+        {QStringLiteral("inbox"), 0xe156},          {QStringLiteral("insights"), 0xf092},
+        {QStringLiteral("lock"), 0xe897},           {QStringLiteral("login"), 0xea77},
+        {QStringLiteral("logout"), 0xe9ba},         {QStringLiteral("menu"), 0xe5d2},
+        {QStringLiteral("more_horiz"), 0xe5d3},     {QStringLiteral("people"), 0xe7fb},
+        {QStringLiteral("person"), 0xe7fd},         {QStringLiteral("person_add"), 0xe7fe},
+        {QStringLiteral("receipt"), 0xe8b0},        {QStringLiteral("receipt_long"), 0xef6e},
+        {QStringLiteral("refresh"), 0xe5d5},        {QStringLiteral("request_quote"), 0xf1b6},
+        {QStringLiteral("settings"), 0xe8b8},       {QStringLiteral("support_agent"), 0xf0e2},
+        {QStringLiteral("visibility"), 0xe8f4},     {QStringLiteral("visibility_off"), 0xe8f5},
+        {QStringLiteral("storefront"), 0xea12},     {QStringLiteral("menu_book"), 0xea19},
+        {QStringLiteral("schedule"), 0xe8b5},
+    };
+    return map;
+}
+
+} // namespace
+
+void load()
+{
+    static const bool loaded
+        = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")) >= 0;
+    Q_UNUSED(loaded);
+}
+
+QString family()
+{
+    return QStringLiteral("Material Icons");
+}
+
+QFont font(int pixelSize)
+{
+    QFont f(family());
+    f.setPixelSize(pixelSize);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QString glyph(const QString& name)
+{
+    const auto it = codepoints().constFind(name);
+    Q_ASSERT_X(it != codepoints().constEnd(), "Icons::glyph", "unknown icon name");
+    return it == codepoints().constEnd() ? QString() : QString(QChar(*it));
+}
+
+QIcon icon(const QString& name, const QColor& color, int pixelSize)
+{
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(pixelSize, pixelSize) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font(pixelSize));
+    p.setPen(color);
+    p.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, glyph(name));
+    p.end();
+    return QIcon(pm);
+}
+
+QLabel* label(const QString& name, int pixelSize, const QColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(glyph(name), parent);
+    l->setFont(font(pixelSize));
+    l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4); font-family: \"Material Icons\"; font-size: %5px;")
+                         .arg(color.red())
+                         .arg(color.green())
+                         .arg(color.blue())
+                         .arg(color.alphaF())
+                         .arg(pixelSize));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedSize(pixelSize + 4, pixelSize + 4);
+    return l;
+}
+
+} // namespace Icons

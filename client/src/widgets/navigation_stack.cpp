@@ -1,0 +1,71 @@
+#include "widgets/navigation_stack.h"
+
+NavigationStack::NavigationStack(QWidget* parent)
+    : QStackedWidget(parent)
+{ }
+
+NavigationStack* NavigationStack::of(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* stack = qobject_cast<NavigationStack*>(w)) {
+            return stack;
+        }
+    }
+    return nullptr;
+}
+
+void NavigationStack::push(QWidget* screen, QObject* context, ResultHandler onResult)
+{
+    addWidget(screen);
+    m_openers.push_back(Opener{context != nullptr, context, std::move(onResult)});
+    setCurrentWidget(screen);
+    screen->setFocus();
+    Q_EMIT changed();
+}
+
+bool NavigationStack::pop(const QVariant& result)
+{
+    if (count() <= 1) {
+        return false;
+    }
+    QWidget* screen = widget(count() - 1);
+    Opener opener = std::move(m_openers.back());
+    m_openers.pop_back();
+    removeWidget(screen);
+    screen->deleteLater();
+    setCurrentIndex(count() - 1);
+    Q_EMIT changed();
+    if (opener.handler && (!opener.bound || opener.context)) {
+        opener.handler(result);
+    }
+    return true;
+}
+
+void NavigationStack::replace(QWidget* screen)
+{
+    if (count() == 0) {
+        push(screen);
+        return;
+    }
+    QWidget* old = widget(count() - 1);
+    Opener opener = std::move(m_openers.back());
+    m_openers.back() = Opener{};
+    removeWidget(old);
+    old->deleteLater();
+    addWidget(screen);
+    m_openers.back() = std::move(opener);
+    setCurrentWidget(screen);
+    screen->setFocus();
+    Q_EMIT changed();
+}
+
+void NavigationStack::resetTo(QWidget* screen)
+{
+    while (count() > 0) {
+        QWidget* old = widget(count() - 1);
+        removeWidget(old);
+        old->deleteLater();
+    }
+    m_openers.clear();
+    push(screen);
+}
