@@ -146,6 +146,19 @@ TEST_P(AuthTest, TokenRules)
     EXPECT_EQ(expired.body["error"], "La sesión venció. Volvé a iniciar sesión.");
     auto left = m_app->db().read([](store::Connection& c) { return c.queryOne("SELECT COUNT(*) FROM sessions"); });
     EXPECT_EQ(left->integer(0), 0);
+
+    // An abandoned session is cleared when its user signs in again; a fresh one stays.
+    const std::string fresh = post("/login.php", {{"email", "ana@example.com"}, {"password", "secreto1"}}).body["token"];
+    m_app->db().write([&](store::Connection& c) {
+        c.execute("INSERT INTO sessions (token_hash, user_id, created_at, last_used_at) "
+                  "SELECT 'abandoned', user_id, 0, 0 FROM sessions");
+    });
+    post("/login.php", {{"email", "ana@example.com"}, {"password", "secreto1"}});
+    auto hashes = m_app->db().read([](store::Connection& c) { return c.query("SELECT token_hash FROM sessions"); });
+    EXPECT_EQ(hashes.size(), 2u);
+    for (const auto& h : hashes)
+        EXPECT_NE(h.text(0), "abandoned");
+    EXPECT_EQ(get("/user/me.php", fresh).status, 200);
 }
 
 TEST_P(AuthTest, SuspendedUserIsRefusedEverywhere)

@@ -15,6 +15,8 @@ std::string createSession(store::Connection& c, std::int64_t userId)
 {
     const std::string token = newToken();
     const auto now = util::nowSeconds();
+    // Sessions abandoned past their idle limit are never presented again; drop the user's old ones here.
+    c.execute("DELETE FROM sessions WHERE user_id = ? AND last_used_at < ?", {userId, now - kSessionIdleSeconds});
     c.execute("INSERT INTO sessions (token_hash, user_id, created_at, last_used_at) VALUES (?, ?, ?, ?)",
               {tokenHash(token), userId, now, now});
     return token;

@@ -41,6 +41,9 @@ void LoginThrottle::recordFailure(const std::string& emailKey, const std::string
 {
     const auto now = util::nowSeconds();
     m_db.write([&](store::Connection& c) {
+        // Forget keys whose failures and lock have both run out, so the table stays small.
+        c.execute("DELETE FROM login_throttle WHERE window_start < ? AND locked_until < ?",
+                  {now - m_config.windowSeconds, now});
         bump(c, "email:" + emailKey, m_config.lockAfterEmail, now);
         bump(c, "ip:" + address, m_config.lockAfterAddress, now);
     });
