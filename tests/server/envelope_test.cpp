@@ -2,6 +2,7 @@
 
 #include "util/log.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace obr::test {
@@ -91,24 +92,42 @@ TEST_P(EnvelopeTest, RequestLogHasOneLineWithoutSecrets)
     for (const auto& l : m_log)
         if (!l.starts_with("POST /register.php"))
             lines.push_back(l);
+    // Each request came on its own connection, so their lines may land in either order.
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(lines[0].starts_with("POST /login.php 200 ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with("ms")) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with("GET /user/me.php 200 ")) << lines[1];
+    std::sort(lines.begin(), lines.end());
+    EXPECT_TRUE(lines[0].starts_with("GET /user/me.php 200 ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("POST /login.php 200 ")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("ms")) << lines[1];
     for (const auto& l : lines) {
         EXPECT_EQ(l.find("clave-muy-secreta"), std::string::npos);
         EXPECT_EQ(l.find(token), std::string::npos);
     }
 }
 
-TEST_P(EnvelopeTest, SmallAnswersAreNotCompressed)
+TEST_P(EnvelopeTest, OnlyLargeAnswersAreCompressedAndOnlyWithGzip)
 {
+    const std::string token = registerUser("Ana", "ana@example.com");
+    for (int i = 0; i < 30; ++i)
+        post("/clientes/save.php", {{"nombre", "Cliente " + std::to_string(i)}, {"localidad", "Quilmes"}}, token);
+
     httplib::Client client("127.0.0.1", m_app->port());
-    auto r = client.Get("/user/me.php", {{"Accept-Encoding", "br, gzip"}});
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 401);
-    EXPECT_FALSE(r->has_header("Content-Encoding"));
-    EXPECT_EQ(nlohmann::json::parse(r->body)["ok"], false);
+    const httplib::Headers headers{{"Accept-Encoding", "br, gzip"}, {"Authorization", "Bearer " + token}};
+    auto small = client.Get("/user/me.php", headers);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->status, 200);
+    EXPECT_FALSE(small->has_header("Content-Encoding"));
+    EXPECT_EQ(nlohmann::json::parse(small->body)["ok"], true);
+
+    auto large = client.Get("/clientes/list.php", headers);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->status, 200);
+    EXPECT_EQ(large->get_header_value("Content-Encoding"), "gzip");
+    // The client library inflates it again: the JSON is intact.
+    EXPECT_EQ(nlohmann::json::parse(large->body)["clientes"].size(), 30u);
+
+    auto brotliOnly = client.Get("/clientes/list.php", {{"Accept-Encoding", "br"}, {"Authorization", "Bearer " + token}});
+    ASSERT_TRUE(brotliOnly);
+    EXPECT_FALSE(brotliOnly->has_header("Content-Encoding"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EnvelopeTest, ::testing::ValuesIn(availableBackends()), backendName);

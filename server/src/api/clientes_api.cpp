@@ -22,27 +22,35 @@ constexpr TextField kFields[] = {
 constexpr const char* kColumns = "id, nombre, apellido, telefono, email, direccion, localidad, observaciones, "
                                  "created_at";
 
-nlohmann::json clienteJson(const store::Row& r)
+void writeCliente(http::JsonWriter& w, const store::Row& r)
 {
+    w.beginObject();
+    w.key("id").value(r.integer(0));
+    for (std::size_t i = 0; i < std::size(kFields); ++i)
+        w.key(kFields[i].key).value(r.view(i + 1));
     const std::string alta = util::formatTimestamp(r.integer(8));
-    return {
-        {"id", r.integer(0)},       {"nombre", r.text(1)},    {"apellido", r.text(2)},
-        {"telefono", r.text(3)},    {"email", r.text(4)},     {"direccion", r.text(5)},
-        {"localidad", r.text(6)},   {"observaciones", r.text(7)}, {"fecha_alta", alta},
-        {"created_at", alta},
-    };
+    w.key("fecha_alta").value(alta);
+    w.key("created_at").value(alta);
+    w.endObject();
 }
 
-nlohmann::json list(RequestContext& ctx)
+nlohmann::json clienteJson(const store::Row& r)
+{
+    http::JsonWriter w;
+    writeCliente(w, r);
+    return nlohmann::json::parse(w.take());
+}
+
+void list(RequestContext& ctx, http::JsonWriter& w)
 {
     auto rows = ctx.db.read([&](store::Connection& c) {
         return c.query(std::string("SELECT ") + kColumns + " FROM clientes WHERE user_id = ? ORDER BY id",
                        {ctx.currentUser().id});
     });
-    auto out = nlohmann::json::array();
+    w.key("clientes").beginArray();
     for (const auto& r : rows)
-        out.push_back(clienteJson(r));
-    return {{"clientes", out}};
+        writeCliente(w, r);
+    w.endArray();
 }
 
 nlohmann::json save(RequestContext& ctx)
@@ -109,7 +117,7 @@ nlohmann::json remove(RequestContext& ctx)
 
 void addClientesRoutes(http::Router& router)
 {
-    router.get("/clientes/list.php", Access::User, list);
+    router.getWritten("/clientes/list.php", Access::User, list);
     router.post("/clientes/save.php", Access::User, save);
     router.post("/clientes/delete.php", Access::User, remove);
 }

@@ -56,32 +56,40 @@ const std::string& columns()
     return cols;
 }
 
-nlohmann::json presupuestoJson(const store::Row& r)
+void writePresupuesto(http::JsonWriter& w, const store::Row& r)
 {
-    nlohmann::json j;
-    j["id"] = r.integer(0);
-    j["numero"] = std::to_string(r.integer(1));
-    j["cliente_id"] = r.isNull(2) ? std::string() : std::to_string(r.integer(2));
+    w.beginObject();
+    w.key("id").value(r.integer(0));
+    w.key("numero").value(std::to_string(r.integer(1)));
+    w.key("cliente_id").value(r.isNull(2) ? std::string() : std::to_string(r.integer(2)));
     for (std::size_t i = 0; i < kTextCount; ++i)
-        j[kTexts[i].key] = r.text(3 + i);
+        w.key(kTexts[i].key).value(r.view(3 + i));
     for (std::size_t i = 0; i < kAmountCount; ++i)
-        j[kAmounts[i].key] = centsToJson(r.integer(3 + kTextCount + i));
+        w.key(kAmounts[i].key).cents(r.integer(3 + kTextCount + i));
     const std::string fecha = util::formatTimestamp(r.integer(3 + kTextCount + kAmountCount));
-    j["fecha"] = fecha;
-    j["created_at"] = fecha;
-    return j;
+    w.key("fecha").value(fecha);
+    w.key("created_at").value(fecha);
+    w.endObject();
 }
 
-nlohmann::json list(RequestContext& ctx)
+// One record for a save's answer, from the same writer the list uses.
+nlohmann::json presupuestoJson(const store::Row& r)
+{
+    http::JsonWriter w;
+    writePresupuesto(w, r);
+    return nlohmann::json::parse(w.take());
+}
+
+void list(RequestContext& ctx, http::JsonWriter& w)
 {
     auto rows = ctx.db.read([&](store::Connection& c) {
         return c.query("SELECT " + columns() + " FROM presupuestos WHERE user_id = ? ORDER BY created_at DESC, id DESC",
                        {ctx.currentUser().id});
     });
-    auto out = nlohmann::json::array();
+    w.key("presupuestos").beginArray();
     for (const auto& r : rows)
-        out.push_back(presupuestoJson(r));
-    return {{"presupuestos", out}};
+        writePresupuesto(w, r);
+    w.endArray();
 }
 
 // The client a quote names must be one of the user's own. Returns its full name.
@@ -238,7 +246,7 @@ QuoteStats quoteStats(store::Connection& c, std::int64_t userId)
 
 void addPresupuestosRoutes(http::Router& router)
 {
-    router.get("/presupuestos/list.php", Access::User, list);
+    router.getWritten("/presupuestos/list.php", Access::User, list);
     router.post("/presupuestos/save.php", Access::User, save);
     router.post("/presupuestos/delete.php", Access::User, remove);
 }

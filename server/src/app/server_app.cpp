@@ -80,12 +80,14 @@ void ServerApp::configureHttp()
 
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         m_router.dispatch(req, res);
-        if (res.body.size() < kCompressAbove) {
-            // The request object is ours (owned by the connection loop); dropping the
-            // header keeps the library from compressing a tiny answer.
-            auto& headers = const_cast<httplib::Headers&>(req.headers);
-            headers.erase("Accept-Encoding");
-        }
+        // The library compresses whatever the client accepts, preferring brotli at its slowest
+        // setting (seconds for a large list). Offer it gzip alone, and only for answers big
+        // enough to gain from it. The request object belongs to the connection loop.
+        auto& headers = const_cast<httplib::Headers&>(req.headers);
+        const bool gzip = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+        headers.erase("Accept-Encoding");
+        if (gzip && res.body.size() >= kCompressAbove)
+            headers.emplace("Accept-Encoding", "gzip");
     };
     m_http.Get(".*", handle);
     m_http.Post(".*", handle);

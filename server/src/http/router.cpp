@@ -15,7 +15,12 @@ Router::Router(store::Database& db, Authenticator authenticator, RouterLimits li
 
 void Router::add(const std::string& method, const std::string& path, Access access, Handler handler)
 {
-    m_routes[path][method] = Route{access, std::move(handler)};
+    m_routes[path][method] = Route{access, std::move(handler), nullptr};
+}
+
+void Router::getWritten(const std::string& path, Access access, WriterHandler handler)
+{
+    m_routes[path]["GET"] = Route{access, nullptr, std::move(handler)};
 }
 
 void Router::getPrefix(const std::string& prefix, RawHandler handler)
@@ -33,9 +38,9 @@ std::string RequestContext::publicBaseUrl() const
 void writeJson(httplib::Response& res, int status, const nlohmann::json& body)
 {
     res.status = status;
-    // Replace invalid UTF-8 instead of throwing while answering.
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                    "application/json; charset=utf-8");
+    // Replace invalid UTF-8 instead of throwing while answering. JSON is UTF-8 by definition,
+    // and the bare type is the one the HTTP library knows to compress.
+    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
 void writeError(httplib::Response& res, int status, const std::string& message)
@@ -89,12 +94,21 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res)
             if (route.access == Access::SuperAdmin && !(ctx.user->isAdmin() && ctx.user->isSuperAdmin))
                 throw ApiError::forbidden("Solo el super administrador puede realizar esta acción.");
         }
+        if (route.writer) {
+            JsonWriter writer(64 * 1024);
+            writer.beginObject().key("ok").value(true);
+            route.writer(ctx, writer);
+            writer.endObject();
+            res.status = ctx.status;
+            res.set_content(writer.take(), "application/json");
+            return;
+        }
         nlohmann::json payload = route.handler(ctx);
         if (payload.is_null())
             payload = nlohmann::json::object();
-        nlohmann::json body = {{"ok", true}};
-        body.update(payload);
-        writeJson(res, ctx.status, body);
+        // Added in place: a list answer can hold thousands of records, never copy it.
+        payload["ok"] = true;
+        writeJson(res, ctx.status, payload);
     } catch (const ApiError& e) {
         writeError(res, e.status(), e.what());
     } catch (const std::exception& e) {

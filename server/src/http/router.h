@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/json_body.h"
+#include "http/json_writer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -69,6 +70,8 @@ private:
 
 // A handler returns the payload keys; the router adds "ok": true.
 using Handler = std::function<nlohmann::json(RequestContext&)>;
+// For long lists: writes the payload keys straight into the answer, after "ok": true.
+using WriterHandler = std::function<void(RequestContext&, JsonWriter&)>;
 // Answers a request by itself (files), without the JSON envelope.
 using RawHandler = std::function<void(const httplib::Request&, httplib::Response&, store::Database&)>;
 // Resolves the bearer token into a user, or throws ApiError.
@@ -82,6 +85,7 @@ public:
     void add(const std::string& method, const std::string& path, Access access, Handler handler);
     void get(const std::string& path, Access access, Handler handler) { add("GET", path, access, std::move(handler)); }
     void post(const std::string& path, Access access, Handler handler) { add("POST", path, access, std::move(handler)); }
+    void getWritten(const std::string& path, Access access, WriterHandler handler);
     // Public GET for every path under the prefix.
     void getPrefix(const std::string& prefix, RawHandler handler);
 
@@ -93,6 +97,7 @@ private:
     {
         Access access;
         Handler handler;
+        WriterHandler writer;
     };
     store::Database& m_db;
     Authenticator m_authenticator;

@@ -51,6 +51,11 @@ public:
     std::size_t size() const { return m_cols.size(); }
     bool isNull(std::size_t i) const { return !m_cols.at(i).has_value(); }
     std::string text(std::size_t i) const { return m_cols.at(i).value_or(std::string()); }
+    std::string_view view(std::size_t i) const
+    {
+        const auto& v = m_cols.at(i);
+        return v ? std::string_view(*v) : std::string_view();
+    }
     std::int64_t integer(std::size_t i) const;
     std::optional<std::int64_t> optInteger(std::size_t i) const;
     double real(std::size_t i) const;
