@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "screens/clientes/clientes_screen.h"
 #include "screens/auth/brand_panel.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(home->selectedPage(), DashboardPage::Clientes);
         NavigationStack* clientes = home->pageStack();
         QVERIFY(clientes);
-        QCOMPARE(qobject_cast<PageTitleScreen*>(clientes->top())->title(), QStringLiteral("Clientes"));
+        QVERIFY(qobject_cast<ClientesScreen*>(clientes->top()));
         clientes->push(new QWidget); // a detail opened inside the page
         QCOMPARE(clientes->depth(), 2);
         QVERIFY(home->sideBar()->isVisible());
@@ -179,7 +180,7 @@ private Q_SLOTS:
         home->sideBar()->item(DashboardPage::Agenda)->click();
         home->sideBar()->item(DashboardPage::Clientes)->click();
         QCOMPARE(home->pageStack()->depth(), 1);
-        QCOMPARE(qobject_cast<PageTitleScreen*>(home->pageStack()->top())->title(), QStringLiteral("Clientes"));
+        QVERIFY(qobject_cast<ClientesScreen*>(home->pageStack()->top()));
         QCOMPARE(w->stack->depth(), 1); // nothing covered the window
     }
 
@@ -189,7 +190,7 @@ private Q_SLOTS:
         HomeScreenV2* home = homeOf(*w);
         home->bottomBar()->button(BottomBar::Clientes)->click();
         QCOMPARE(w->stack->depth(), 2);
-        QCOMPARE(qobject_cast<PageTitleScreen*>(w->stack->top())->title(), QStringLiteral("Clientes"));
+        QVERIFY(qobject_cast<ClientesScreen*>(w->stack->top()));
         QVERIFY(w->stack->pop());
         QCOMPARE(w->stack->top(), home);
         QCOMPARE(home->selectedBottomIndex(), int(BottomBar::Inicio));

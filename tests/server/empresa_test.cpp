@@ -122,8 +122,9 @@ TEST_P(EmpresaTest, LogoIsCheckedStoredAndServed)
         EXPECT_TRUE(served->get_header_value("Content-Disposition").starts_with("inline; filename=\"logo."));
 
         // A new logo replaces the old file.
-        if (!previous.empty())
+        if (!previous.empty()) {
             EXPECT_EQ(client.Get(previous)->status, 404);
+        }
         previous = path;
     }
     httplib::Client client("127.0.0.1", m_app->port());

@@ -1,6 +1,7 @@
 #include "api/api_client.h"
 #include "api/session_store.h"
 #include "app/obranova_app.h"
+#include "platform/print_share_dialog.h"
 #include "services/notification_service.h"
 #include "widgets/theme.h"
 
@@ -16,6 +17,10 @@ int main(int argc, char* argv[])
 
     // The first screen waits for the notification service to be ready.
     NotificationService::instance().initialize().waitForFinished();
+
+    // Documents are previewed, saved and printed through the app's own dialog.
+    DialogPrintShare printShare;
+    PrintShare::install(&printShare);
 
     SessionStore session;
     ApiClient api(ApiClient::defaultBaseUrl(), &session);

@@ -36,6 +36,33 @@ const QHash<QString, char16_t>& codepoints()
         {QStringLiteral("visibility"), 0xe8f4},     {QStringLiteral("visibility_off"), 0xe8f5},
         {QStringLiteral("storefront"), 0xea12},     {QStringLiteral("menu_book"), 0xea19},
         {QStringLiteral("schedule"), 0xe8b5},
+        // Quotes and clients.
+        {QStringLiteral("pending_actions"), 0xf1bb}, {QStringLiteral("cancel"), 0xe5c9},
+        {QStringLiteral("done_all"), 0xe877}, {QStringLiteral("search"), 0xe8b6},
+        {QStringLiteral("cloud_off"), 0xe2c1}, {QStringLiteral("sort"), 0xe164},
+        {QStringLiteral("arrow_downward"), 0xe5db}, {QStringLiteral("arrow_upward"), 0xe5d8},
+        {QStringLiteral("sort_by_alpha"), 0xe053}, {QStringLiteral("trending_down"), 0xe8e3},
+        {QStringLiteral("trending_up"), 0xe8e5}, {QStringLiteral("expand_more"), 0xe5cf},
+        {QStringLiteral("expand_less"), 0xe5ce}, {QStringLiteral("phone"), 0xe0cd},
+        {QStringLiteral("call"), 0xe0b0}, {QStringLiteral("chat"), 0xe0b7},
+        {QStringLiteral("location_on"), 0xe0c8}, {QStringLiteral("edit"), 0xe3c9},
+        {QStringLiteral("delete"), 0xe872}, {QStringLiteral("picture_as_pdf"), 0xe415},
+        {QStringLiteral("send"), 0xe163}, {QStringLiteral("more_vert"), 0xe5d4},
+        {QStringLiteral("person_search"), 0xf106}, {QStringLiteral("calendar_today"), 0xe935},
+        {QStringLiteral("payments"), 0xef63}, {QStringLiteral("list_alt"), 0xe0ee},
+        {QStringLiteral("done"), 0xe876}, {QStringLiteral("notes"), 0xe26c},
+        {QStringLiteral("clear"), 0xe14c}, {QStringLiteral("add"), 0xe145},
+        {QStringLiteral("mail"), 0xe158}, {QStringLiteral("home_work"), 0xea09},
+        {QStringLiteral("check"), 0xe5ca}, {QStringLiteral("radio_button_checked"), 0xe837},
+        {QStringLiteral("radio_button_unchecked"), 0xe836}, {QStringLiteral("history"), 0xe889},
+        {QStringLiteral("attach_money"), 0xe227}, {QStringLiteral("work"), 0xe8f9},
+        {QStringLiteral("event_available"), 0xe614}, {QStringLiteral("badge"), 0xea67}, {QStringLiteral("swap_vert"), 0xe8d5},
+        // Company profile and the print/share dialog.
+        {QStringLiteral("save"), 0xe161}, {QStringLiteral("save_alt"), 0xe171},
+        {QStringLiteral("print"), 0xe8ad}, {QStringLiteral("open_in_new"), 0xe89e},
+        {QStringLiteral("image"), 0xe3f4}, {QStringLiteral("photo_camera"), 0xe412},
+        {QStringLiteral("language"), 0xe894}, {QStringLiteral("add_photo_alternate"), 0xe43e},
+        {QStringLiteral("cloud_done"), 0xe2bf}, {QStringLiteral("verified"), 0xef76},
     };
     return map;
 }

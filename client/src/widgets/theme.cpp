@@ -42,6 +42,11 @@ QColor danger()
     return QColor(0xFF, 0x5C, 0x6C);
 }
 
+QColor blueGrey()
+{
+    return QColor(0x90, 0xA4, 0xAE);
+}
+
 QColor seed()
 {
     return QColor(0x0B, 0x3D, 0x91);
@@ -107,6 +112,18 @@ QLineEdit { background: @raised; border: 1px solid @border; border-radius: 12px;
             selection-background-color: @accent; font-size: 15px; }
 QLineEdit:focus { border: 1px solid @accent; }
 QLineEdit:disabled { color: @secondary; }
+QPlainTextEdit { background: @raised; border: 1px solid @border; border-radius: 12px; padding: 8px 8px;
+                 selection-background-color: @accent; font-size: 15px; }
+QPlainTextEdit:focus { border: 1px solid @accent; }
+QPlainTextEdit:disabled { color: @secondary; }
+QComboBox { background: @raised; border: 1px solid @border; border-radius: 12px; padding: 0 12px; min-height: 46px;
+            font-size: 15px; }
+QComboBox:focus, QComboBox:on { border: 1px solid @accent; }
+QComboBox:disabled { color: @secondary; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 30px; border: none;
+                       background: transparent; }
+QComboBox QAbstractItemView { background: @card; border: 1px solid @border; selection-background-color: @hover;
+                              outline: none; padding: 4px; }
 QPushButton { border: none; border-radius: 12px; padding: 0 18px; min-height: 44px; font-weight: 700; font-size: 14px; }
 QPushButton:focus { outline: none; }
 QPushButton[variant="primary"] { background: @accent; color: white; }

@@ -28,6 +28,7 @@ QColor purple();
 QColor orange();
 QColor green();
 QColor danger();
+QColor blueGrey(); // a muted signal colour: finished work
 QColor seed(); // #0B3D91, the brand blue
 QColor raised(); // a step above a card: inputs, hovered entries
 QColor selection(); // highlighted navigation entry

@@ -5,12 +5,15 @@
 #include "api/session_store.h"
 #include "models/user_record.h"
 #include "screens/auth/login_screen.h"
+#include "screens/clientes/clientes_screen.h"
+#include "screens/configuracion/configuracion_empresa_screen.h"
 #include "screens/home/bottom_bar.h"
 #include "screens/home/dashboard_placeholder.h"
 #include "screens/home/more_sheet.h"
 #include "screens/home/page_title_screen.h"
 #include "screens/home/side_bar.h"
 #include "screens/ia/asistente_ia_screen.h"
+#include "screens/presupuestos/presupuestos_screen.h"
 #include "widgets/buttons.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/responsive.h"
@@ -180,6 +183,15 @@ void HomeScreenV2::_selectDesktopPage(DashboardPage page)
 
 QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
 {
+    if (page == DashboardPage::Presupuestos) {
+        return new PresupuestosScreen(m_context, overWholeWindow);
+    }
+    if (page == DashboardPage::Clientes) {
+        return new ClientesScreen(m_context, overWholeWindow);
+    }
+    if (page == DashboardPage::Configuracion) {
+        return new ConfiguracionEmpresaScreen(m_context, overWholeWindow);
+    }
     return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
 }
 

@@ -1,0 +1,390 @@
+#include "screens/clientes/clientes_screen.h"
+
+#include "api/async.h"
+#include "screens/clientes/cliente_card_delegate.h"
+#include "screens/clientes/cliente_form_screen.h"
+#include "screens/clientes/cliente_list_model.h"
+#include "screens/clientes/cliente_menu_sheet.h"
+#include "screens/clientes/detalle_cliente_screen.h"
+#include "services/clientes_api.h"
+#include "widgets/buttons.h"
+#include "widgets/card.h"
+#include "widgets/empty_state.h"
+#include "widgets/error_panel.h"
+#include "widgets/icons.h"
+#include "widgets/navigation_stack.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/scroll_forwarding.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/stat_tile.h"
+#include "widgets/theme.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+constexpr int MaxContentWidth = 1250;
+}
+
+ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_overWholeWindow(overWholeWindow)
+    , m_pages(new QStackedWidget(this))
+    , m_model(new ClienteListModel(this))
+    , m_delegate(new ClienteCardDelegate(this))
+{
+    setObjectName(QStringLiteral("ClientesScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#ClientesScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_pages);
+
+    auto* loading = new QWidget;
+    (new QVBoxLayout(loading))->addWidget(new Spinner(36, loading), 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+
+    auto* errorPage = new QWidget;
+    auto* errorLayout = new QVBoxLayout(errorPage);
+    errorLayout->addStretch();
+    errorLayout->addWidget(Icons::label(QStringLiteral("cloud_off"), 52, Theme::danger(), errorPage), 0,
+                           Qt::AlignHCenter);
+    auto* errorTitle = new QLabel(QStringLiteral("No se pudieron cargar los clientes"), errorPage);
+    errorTitle->setAlignment(Qt::AlignCenter);
+    errorTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
+    errorLayout->addWidget(errorTitle);
+    m_errorPanel = new ErrorPanel(QString(), errorPage);
+    connect(m_errorPanel, &ErrorPanel::retryRequested, this, &ClientesScreen::cargarClientes);
+    errorLayout->addWidget(m_errorPanel);
+    errorLayout->addStretch();
+    m_pages->addWidget(errorPage);
+
+    auto* empty = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch();
+    emptyLayout->addWidget(
+        new EmptyState(QStringLiteral("people"), QStringLiteral("Todavía no tenés clientes"),
+                       QStringLiteral("Agregá tus primeros clientes para crear presupuestos más rápido."), empty));
+    auto* add = new QPushButton(QStringLiteral("Agregar cliente"), empty);
+    add->setObjectName(QStringLiteral("emptyAddButton"));
+    add->setProperty("variant", QStringLiteral("primary"));
+    add->setIcon(Icons::icon(QStringLiteral("person_add"), Qt::white, 18));
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QPushButton::clicked, this, &ClientesScreen::nuevoCliente);
+    emptyLayout->addWidget(add, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch();
+    m_pages->addWidget(empty);
+
+    m_pages->addWidget(buildContent());
+    showVista(Vista::Cargando);
+    applyWidth();
+    cargarClientes();
+}
+
+QWidget* ClientesScreen::buildContent()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget;
+    auto* centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(holder);
+    content->setMaximumWidth(MaxContentWidth);
+    centre->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 32);
+    column->setSpacing(18);
+
+    m_headerLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_headerLayout->setSpacing(14);
+    auto* titles = new QHBoxLayout;
+    titles->setSpacing(8);
+    if (m_overWholeWindow) {
+        auto* back = Buttons::icon(QStringLiteral("arrow_back"), QStringLiteral("Volver"), Theme::main().text, content);
+        back->setObjectName(QStringLiteral("backButton"));
+        connect(back, &QToolButton::clicked, this, [this] {
+            if (NavigationStack* stack = NavigationStack::of(this)) {
+                stack->pop();
+            }
+        });
+        titles->addWidget(back, 0, Qt::AlignTop);
+    }
+    auto* titleColumn = new QVBoxLayout;
+    titleColumn->setSpacing(4);
+    auto* title = new QLabel(QStringLiteral("Clientes"), content);
+    title->setProperty("role", QStringLiteral("title"));
+    titleColumn->addWidget(title);
+    m_registrados = new QLabel(content);
+    m_registrados->setObjectName(QStringLiteral("registeredCount"));
+    m_registrados->setProperty("role", QStringLiteral("subtitle"));
+    titleColumn->addWidget(m_registrados);
+    titles->addLayout(titleColumn, 1);
+    m_headerLayout->addLayout(titles, 1);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    auto* refresh = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, content);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    connect(refresh, &QToolButton::clicked, this, &ClientesScreen::cargarClientes);
+    actions->addWidget(refresh);
+    auto* nuevo = new QPushButton(QStringLiteral("Nuevo cliente"), content);
+    nuevo->setObjectName(QStringLiteral("newButton"));
+    nuevo->setProperty("variant", QStringLiteral("primary"));
+    nuevo->setIcon(Icons::icon(QStringLiteral("person_add"), Qt::white, 18));
+    nuevo->setCursor(Qt::PointingHandCursor);
+    connect(nuevo, &QPushButton::clicked, this, &ClientesScreen::nuevoCliente);
+    actions->addWidget(nuevo);
+    actions->addStretch(0);
+    m_headerLayout->addLayout(actions);
+    column->addLayout(m_headerLayout);
+
+    m_tileGrid = new QGridLayout;
+    m_tileGrid->setSpacing(12);
+    m_tiles = {
+        new StatTile(QStringLiteral("people"), Theme::main().accent, QStringLiteral("Clientes"), content),
+        new StatTile(QStringLiteral("phone"), Theme::green(), QStringLiteral("Con teléfono"), content),
+        new StatTile(QStringLiteral("mail"), Theme::purple(), QStringLiteral("Con email"), content),
+        new StatTile(QStringLiteral("location_on"), Theme::orange(), QStringLiteral("Localidades"), content),
+    };
+    column->addLayout(m_tileGrid);
+
+    m_search = new QLineEdit(content);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setPlaceholderText(QStringLiteral("Buscar por nombre, teléfono, email o localidad"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), Theme::main().textSecondary, 20),
+                        QLineEdit::LeadingPosition);
+    m_clear = m_search->addAction(Icons::icon(QStringLiteral("close"), Theme::main().textSecondary, 20),
+                                  QLineEdit::TrailingPosition);
+    m_clear->setToolTip(QStringLiteral("Limpiar búsqueda"));
+    m_clear->setVisible(false);
+    connect(m_clear, &QAction::triggered, m_search, &QLineEdit::clear);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_clear->setVisible(!text.isEmpty());
+        refilter();
+    });
+    column->addWidget(m_search);
+
+    m_conteo = new QLabel(content);
+    m_conteo->setObjectName(QStringLiteral("visibleCount"));
+    m_conteo->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
+    column->addWidget(m_conteo);
+
+    m_view = new QListView(content);
+    m_view->setObjectName(QStringLiteral("clientesList"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setUniformItemSizes(true);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setMouseTracking(true);
+    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    forwardWheelTo(m_view, scroll);
+    connect(m_delegate, &ClienteCardDelegate::cardClicked, this, &ClientesScreen::abrirDetalle);
+    connect(m_delegate, &ClienteCardDelegate::menuRequested, this, &ClientesScreen::mostrarMenu);
+    column->addWidget(m_view);
+
+    m_sinResultados = new EmptyState(QStringLiteral("person_search"), QStringLiteral("No encontramos clientes"),
+                                     QStringLiteral("Probá con otro nombre, teléfono, email o localidad."), content);
+    column->addWidget(m_sinResultados);
+    column->addStretch(1);
+    scroll->setWidget(holder);
+    return scroll;
+}
+
+ClientesScreen::Vista ClientesScreen::vista() const
+{
+    return Vista(m_pages->currentIndex());
+}
+
+void ClientesScreen::showVista(Vista vista)
+{
+    m_pages->setCurrentIndex(int(vista));
+}
+
+void ClientesScreen::cargarClientes()
+{
+    m_loading = true;
+    m_error.clear();
+    showVista(Vista::Cargando);
+    whenDone(ClientesApi::listar(m_context.api, ClientesApi::Sesion::EnviarIgual), this,
+             [this](const ClientesResult& result) {
+                 m_loading = false;
+                 if (result.ok()) {
+                     m_lista = ListaClientes(result.value());
+                     refilter();
+                     showVista(m_lista.size() == 0 ? Vista::Vacio : Vista::Contenido);
+                 } else {
+                     m_error = result.error().text;
+                     m_errorPanel->setMessage(m_error);
+                     showVista(Vista::Error);
+                 }
+                 Q_EMIT loaded();
+             });
+}
+
+void ClientesScreen::refilter()
+{
+    std::vector<int> filas = m_lista.visibles(m_search->text());
+    const int visibles = int(filas.size());
+    m_model->mostrar(&m_lista, std::move(filas));
+    m_view->setFixedHeight(visibles * ClienteCardDelegate::RowHeight);
+    m_view->setVisible(visibles > 0);
+    m_sinResultados->setVisible(visibles == 0);
+
+    const ResumenClientes r = m_lista.resumen();
+    m_registrados->setText(registradosTexto());
+    m_tiles.at(0)->setValue(QString::number(r.total));
+    m_tiles.at(1)->setValue(QString::number(r.conTelefono));
+    m_tiles.at(2)->setValue(QString::number(r.conEmail));
+    m_tiles.at(3)->setValue(QString::number(r.localidades));
+    m_conteo->setText(conteoTexto());
+}
+
+QString ClientesScreen::registradosTexto() const
+{
+    return QString::number(m_lista.size()) + QStringLiteral(" clientes registrados");
+}
+
+QString ClientesScreen::conteoTexto() const
+{
+    return ClienteTextos::conteo(m_model->rowCount());
+}
+
+QList<Cliente> ClientesScreen::clientesVisibles() const
+{
+    QList<Cliente> list;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        list.append(m_model->cliente(row));
+    }
+    return list;
+}
+
+void ClientesScreen::pushAndReloadOnTrue(QWidget* screen)
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    if (!stack) {
+        screen->deleteLater();
+        return;
+    }
+    stack->push(screen, this, [this](const QVariant& result) {
+        if (result.toBool()) {
+            cargarClientes();
+        }
+    });
+}
+
+void ClientesScreen::nuevoCliente()
+{
+    pushAndReloadOnTrue(new AgregarClienteScreen(m_context));
+}
+
+void ClientesScreen::abrirDetalle(int visibleRow)
+{
+    if (visibleRow >= 0 && visibleRow < m_model->rowCount()) {
+        pushAndReloadOnTrue(new DetalleClienteScreen(m_context, m_model->cliente(visibleRow)));
+    }
+}
+
+void ClientesScreen::editarCliente(int visibleRow)
+{
+    if (visibleRow >= 0 && visibleRow < m_model->rowCount()) {
+        pushAndReloadOnTrue(new EditarClienteScreen(m_context, m_model->cliente(visibleRow)));
+    }
+}
+
+void ClientesScreen::mostrarMenu(int visibleRow)
+{
+    if (visibleRow < 0 || visibleRow >= m_model->rowCount()) {
+        return;
+    }
+    const Cliente cliente = m_model->cliente(visibleRow);
+    auto* sheet = new ClienteMenuSheet(this, cliente);
+    connect(sheet, &ClienteMenuSheet::chosen, this, [this, visibleRow](ClienteMenuSheet::Opcion opcion) {
+        switch (opcion) {
+        case ClienteMenuSheet::Opcion::VerFicha:
+            abrirDetalle(visibleRow);
+            break;
+        case ClienteMenuSheet::Opcion::Editar:
+            editarCliente(visibleRow);
+            break;
+        case ClienteMenuSheet::Opcion::Eliminar:
+            confirmarEliminar(visibleRow);
+            break;
+        }
+    });
+    sheet->open();
+}
+
+void ClientesScreen::confirmarEliminar(int visibleRow)
+{
+    if (visibleRow < 0 || visibleRow >= m_model->rowCount()) {
+        return;
+    }
+    const Cliente cliente = m_model->cliente(visibleRow);
+    auto* dialog = OverlayDialog::confirm(this, QStringLiteral("Eliminar cliente"),
+                                          QStringLiteral("¿Seguro que querés eliminar a ") + cliente.nombreCompleto()
+                                              + QStringLiteral("?"),
+                                          QStringLiteral("Eliminar"));
+    connect(dialog, &OverlayDialog::finished, this, [this, cliente](const QString& choice) {
+        if (choice == QStringLiteral("Eliminar")) {
+            eliminarCliente(cliente);
+        }
+    });
+    dialog->open();
+}
+
+void ClientesScreen::eliminarCliente(const Cliente& cliente)
+{
+    whenDone(ClientesApi::eliminar(m_context.api, cliente.id), this, [this](const EscrituraResult& result) {
+        if (result.ok()) {
+            SnackBar::show(this, QStringLiteral("Cliente eliminado correctamente"), SnackBar::Kind::Success);
+            cargarClientes();
+        } else {
+            SnackBar::show(this, result.error().text, SnackBar::Kind::Error);
+        }
+        Q_EMIT deleteFinished();
+    });
+}
+
+bool ClientesScreen::buttonsUnderTitle() const
+{
+    return m_headerLayout->direction() == QBoxLayout::TopToBottom;
+}
+
+void ClientesScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyWidth();
+}
+
+void ClientesScreen::applyWidth()
+{
+    const int w = width();
+    m_headerLayout->setDirection(w >= HeaderBreakpoint ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool row = w >= TilesBreakpoint;
+    if (row != m_tilesRow || m_tileGrid->count() == 0) {
+        m_tilesRow = row;
+        for (StatTile* tile : std::as_const(m_tiles)) {
+            m_tileGrid->removeWidget(tile);
+        }
+        for (int i = 0; i < m_tiles.size(); ++i) {
+            m_tiles.at(i)->setDense(!row);
+            m_tileGrid->addWidget(m_tiles.at(i), row ? 0 : i / 2, row ? i : i % 2);
+        }
+    }
+}

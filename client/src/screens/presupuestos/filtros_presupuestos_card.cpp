@@ -1,0 +1,117 @@
+#include "screens/presupuestos/filtros_presupuestos_card.h"
+
+#include "widgets/buttons.h"
+#include "widgets/card.h"
+#include "widgets/flow_layout.h"
+#include "widgets/icons.h"
+#include "widgets/theme.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QString chipStyle()
+{
+    const Theme::Palette& p = Theme::main();
+    QColor selected = p.accent;
+    selected.setAlphaF(0.22f);
+    return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 17px; min-height: 34px;"
+                          " padding: 0 14px; font-size: 13px; font-weight: 700; color: %3; }"
+                          "QPushButton:hover { border-color: %4; }"
+                          "QPushButton:checked { background: %5; border-color: %4; color: %6; }")
+        .arg(Theme::css(Theme::raised()), Theme::css(p.border), Theme::css(p.textSecondary), Theme::css(p.accent),
+             Theme::css(selected), Theme::css(p.text));
+}
+
+} // namespace
+
+FiltrosPresupuestosCard::FiltrosPresupuestosCard(QWidget* parent)
+    : QWidget(parent)
+    , m_search(new QLineEdit(this))
+    , m_period(new QComboBox(this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new Card(this, 20);
+    outer->addWidget(card);
+    QVBoxLayout* body = card->body();
+
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setPlaceholderText(QStringLiteral("Buscar por número, cliente o trabajo"));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), Theme::main().textSecondary, 20),
+                        QLineEdit::LeadingPosition);
+    m_clear = m_search->addAction(Icons::icon(QStringLiteral("close"), Theme::main().textSecondary, 20),
+                                  QLineEdit::TrailingPosition);
+    m_clear->setToolTip(QStringLiteral("Limpiar búsqueda"));
+    m_clear->setVisible(false);
+    connect(m_clear, &QAction::triggered, m_search, &QLineEdit::clear);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_clear->setVisible(!text.isEmpty());
+        Q_EMIT busquedaChanged(text);
+    });
+    body->addWidget(m_search);
+
+    auto* title = new QLabel(QStringLiteral("Filtrar por estado"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700;"));
+    title->setProperty("role", QStringLiteral("secondary"));
+    body->addWidget(title);
+    auto* chipsHolder = new QWidget(this);
+    auto* chips = new FlowLayout(chipsHolder, 8, 8);
+    const QString style = chipStyle();
+    for (const QString& estado : FiltrosPresupuestos::estados()) {
+        auto* chip = new QPushButton(estado, chipsHolder);
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(style);
+        connect(chip, &QPushButton::clicked, this, [this, estado] { Q_EMIT estadoChosen(estado); });
+        chips->addWidget(chip);
+        m_chips.insert(estado, chip);
+    }
+    body->addWidget(chipsHolder);
+
+    auto* controlsHolder = new QWidget(this);
+    auto* controls = new FlowLayout(controlsHolder, 10, 10);
+    for (const PeriodoPresupuestos periodo : FiltrosPresupuestos::periodos()) {
+        m_period->addItem(Icons::icon(QStringLiteral("calendar_today"), Theme::main().textSecondary, 18),
+                          FiltrosPresupuestos::etiquetaDesplegable(periodo), int(periodo));
+    }
+    m_period->setObjectName(QStringLiteral("periodBox"));
+    m_period->setMinimumWidth(200);
+    m_period->setCursor(Qt::PointingHandCursor);
+    connect(m_period, &QComboBox::activated, this,
+            [this](int index) { Q_EMIT periodoChosen(PeriodoPresupuestos(m_period->itemData(index).toInt())); });
+    controls->addWidget(m_period);
+    m_sort = Buttons::outlined(QString(), QStringLiteral("sort"), controlsHolder);
+    m_sort->setObjectName(QStringLiteral("sortButton"));
+    connect(m_sort, &QPushButton::clicked, this, &FiltrosPresupuestosCard::ordenRequested);
+    controls->addWidget(m_sort);
+    m_clearFilters = Buttons::text(QStringLiteral("Limpiar filtros"), controlsHolder);
+    m_clearFilters->setObjectName(QStringLiteral("clearFiltersButton"));
+    m_clearFilters->setMinimumHeight(44);
+    m_clearFilters->setIcon(Icons::icon(QStringLiteral("clear"), Theme::main().accent, 18));
+    connect(m_clearFilters, &QPushButton::clicked, this, &FiltrosPresupuestosCard::limpiarRequested);
+    controls->addWidget(m_clearFilters);
+    body->addWidget(controlsHolder);
+}
+
+void FiltrosPresupuestosCard::mostrar(const FiltroPresupuestos& filtro)
+{
+    if (m_search->text() != filtro.busqueda) {
+        const QSignalBlocker block(m_search);
+        m_search->setText(filtro.busqueda);
+        m_clear->setVisible(!filtro.busqueda.isEmpty());
+    }
+    for (auto it = m_chips.cbegin(); it != m_chips.cend(); ++it) {
+        it.value()->setChecked(it.key() == filtro.estado);
+    }
+    m_period->setCurrentIndex(m_period->findData(int(filtro.periodo)));
+    m_sort->setText(FiltrosPresupuestos::etiqueta(filtro.orden));
+    m_clearFilters->setVisible(!filtro.esInicial());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// A modal dialog drawn inside the window: a dimmed backdrop and a centred card with a title,
+// an optional message, a body for extra content and a row of buttons. It does not block: the
+// choice arrives through finished() ("" when dismissed by the backdrop or Escape).
+class OverlayDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Role { Cancel, Primary, Danger };
+
+    OverlayDialog(QWidget* anchor, const QString& title, const QString& message = {});
+
+    QVBoxLayout* body() const { return m_body; }
+    QPushButton* addButton(const QString& text, Role role);
+    void open();
+
+    // The standard confirmation: "Cancelar" and the danger or primary action.
+    static OverlayDialog* confirm(QWidget* anchor, const QString& title, const QString& message, const QString& action,
+                                  Role role = Role::Danger);
+
+Q_SIGNALS:
+    void finished(const QString& choice);
+
+public Q_SLOTS:
+    void choose(const QString& choice);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+
+    QFrame* m_panel;
+    QVBoxLayout* m_body;
+    QHBoxLayout* m_buttons;
+    bool m_done = false;
+};

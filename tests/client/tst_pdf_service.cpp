@@ -1,0 +1,441 @@
+#include "await.h"
+#include "pdf/document.h"
+#include "pdf/fonts.h"
+#include "pdf/qr_code.h"
+#include "pdf_probe.h"
+#include "print_share_recorder.h"
+#include "repositories/empresa_repository.h"
+#include "scripted_responder.h"
+#include "server_process.h"
+#include "services/auth_service.h"
+#include "services/empresa_api_service.h"
+#include "services/pdf_service.h"
+#include "test_session.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Presupuesto quote(const QString& trabajo = u"Instalación de equipo split en la oficina principal."_s)
+{
+    Presupuesto p;
+    p.id = u"42"_s;
+    p.numero = u"15"_s;
+    p.clienteNombre = u"Ana López"_s;
+    p.trabajo = trabajo;
+    p.observaciones = u"Incluye materiales y garantía de 6 meses."_s;
+    p.total = 1234567.5;
+    p.estado = u"Aceptado"_s;
+    p.fecha = QDateTime(QDate(2025, 3, 14), QTime(10, 30));
+    return p;
+}
+
+EmpresaConfig company()
+{
+    EmpresaConfig e;
+    e.nombreComercial = u"Frío Sur"_s;
+    e.responsable = u"Martín Gómez"_s;
+    e.telefono = u"11 4567-8901"_s;
+    e.whatsapp = u"+54 9 11 2233-4455"_s;
+    e.email = u"contacto@friosur.com.ar"_s;
+    e.matricula = u"Mat. N° 4471"_s;
+    return e;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(QColor(0x38, 0xBD, 0xF8));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// QPdfWriter embeds every picture as an image XObject; documents without a logo have none.
+bool embedsImage(const QByteArray& pdf)
+{
+    return pdf.contains("/Subtype /Image");
+}
+
+QString allText(const PdfProbe& probe)
+{
+    QString text;
+    for (int page = 0; page < probe.pageCount(); ++page) {
+        text += probe.pageText(page) + u"\n"_s;
+    }
+    return text;
+}
+
+QString jobOfLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) {
+        lines << u"Línea %1: revisión de la instalación de gas de la oficina y prueba de hermeticidad."_s.arg(i);
+    }
+    return lines.join(u"\n"_s);
+}
+
+} // namespace
+
+// The quote PDF: its pure rules as tables, the document read back through QtPdf, and the whole
+// generation (profile refresh, logo, hand-over) against the real backend.
+class TestPdfService : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServerProcess m_server;
+    QString m_token;
+
+    std::unique_ptr<TestSession> signedIn()
+    {
+        auto session = std::make_unique<TestSession>(m_server.baseUrl());
+        session->session->signIn(m_token, u"pdf@obranova.test"_s);
+        return session;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(obr::pdf::ensureFonts());
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        TestSession setup(m_server.baseUrl());
+        const SessionResult created = awaitResult(
+            AuthService(setup.api.get()).registerAccount(u"Pdf"_s, u"pdf@obranova.test"_s, u"secreto123"_s));
+        QVERIFY(created.ok());
+        m_token = created.value();
+    }
+
+    void init() { EmpresaRepository::instance().guardar(EmpresaConfig{}); }
+
+    void numeroProfesional_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("already professional, any case") << u"pres-12"_s << u"9"_s << u"PRES-12"_s;
+        QTest::newRow("digits padded to six") << u"15"_s << u"9"_s << u"PRES-000015"_s;
+        QTest::newRow("only the digits of the number") << u"A-2024-7"_s << u"9"_s << u"PRES-020247"_s;
+        QTest::newRow("more than six digits stay whole") << u"12345678"_s << u""_s << u"PRES-12345678"_s;
+        QTest::newRow("number without digits stays") << u" borrador "_s << u"9"_s << u"PRES-borrador"_s;
+        QTest::newRow("blank number: last six digits of the id") << u"  "_s << u"1234567"_s << u"PRES-234567"_s;
+        QTest::newRow("blank number, short id") << QString() << u"42"_s << u"PRES-000042"_s;
+        QTest::newRow("blank number, id without digits") << QString() << u"abc"_s << u"PRES-000001"_s;
+    }
+    void numeroProfesional()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, id);
+        QFETCH(QString, expected);
+        QCOMPARE(PdfService::_numeroProfesional(numero, id), expected);
+    }
+
+    void nombreArchivo_data()
+    {
+        QTest::addColumn<QString>("empresa");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("accents become underscores")
+            << u"Frío Sur"_s << u"Ana López"_s << u"presupuesto_Fr_o_Sur_Ana_L_pez.pdf"_s;
+        QTest::newRow("blank company and client") << u"   "_s << QString() << u"presupuesto_obranova_cliente.pdf"_s;
+        QTest::newRow("runs collapse within each part, hyphens stay")
+            << u"  Gas & Agua  S.R.L. "_s << u"José__Pérez-Díaz"_s
+            << u"presupuesto_Gas_Agua_S_R_L__Jos_P_rez-D_az.pdf"_s;
+        QTest::newRow("no path escapes the folder")
+            << u"../../etc"_s << u"a/b\\c:d"_s << u"presupuesto__etc_a_b_c_d.pdf"_s;
+    }
+    void nombreArchivo()
+    {
+        QFETCH(QString, empresa);
+        QFETCH(QString, cliente);
+        QFETCH(QString, expected);
+        EmpresaConfig e;
+        e.nombreComercial = empresa;
+        Presupuesto p;
+        p.clienteNombre = cliente;
+        QCOMPARE(PdfService::nombreArchivo(e, p), expected);
+    }
+
+    void partirContenido_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QString x180(180, u'x');
+        QTest::newRow("blank") << u" \n\t "_s << QStringList{u"Sin datos cargados"_s};
+        QTest::newRow("CR LF, blank lines keep their height, trailing blanks go")
+            << u"uno  \r\n\r\n   dos\t\r\ntres"_s << QStringList{u"uno"_s, u" "_s, u"   dos"_s, u"tres"_s};
+        QTest::newRow("400 characters without blanks")
+            << QString(400, u'a') << QStringList{QString(180, u'a'), QString(180, u'a'), QString(40, u'a')};
+        QTest::newRow("only blank at 30: cut at 180") << QString(30, u'a') + u" "_s
+                + QString(169, u'b') << QStringList{QString(30, u'a') + u" "_s + QString(149, u'b'), QString(20, u'b')};
+        QTest::newRow("cut at the last blank from 60 on")
+            << QString(100, u'a') + u"   "_s + QString(97, u'b') << QStringList{QString(100, u'a'), QString(97, u'b')};
+        QTest::newRow("exactly 180 stays") << x180 << QStringList{x180};
+        QTest::newRow("181 without blanks") << x180 + u"y"_s << QStringList{x180, u"y"_s};
+    }
+    void partirContenido()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QCOMPARE(PdfService::_partirContenido(text), expected);
+    }
+
+    void longJobRunsOverPagesWithItsHeaderAndFooter()
+    {
+        const PdfService::Documento built = PdfService::construir(quote(jobOfLines(400)), company(), QImage());
+        const auto pages = built.document->paginate();
+        const PdfProbe probe(built.document->toPdf());
+        QVERIFY(probe.isLoaded());
+        const int count = probe.pageCount();
+        QVERIFY2(count >= 5, qPrintable(QString::number(count)));
+        QCOMPARE(count, int(pages.size()));
+        for (int page = 0; page < count; ++page) {
+            const QString text = probe.pageText(page);
+            const QString indicator = u"Página %1 de %2"_s.arg(page + 1).arg(count);
+            QVERIFY2(text.count(indicator) == 2, qPrintable(u"page %1: %2"_s.arg(page + 1).arg(text.left(300))));
+            QVERIFY(text.contains(u"Frío Sur"_s));
+            // Extraction folds the two blanks around the dot into one.
+            QVERIFY(text.contains(QRegularExpression(u"PRES-000015\\s+·\\s+Ana López"_s)));
+            QVERIFY(text.contains(u"Documento generado automáticamente por Obranova · Frío Sur"_s));
+        }
+        // Every line is printed once, in order, and searchable (no ligature glyphs).
+        const QString text = allText(probe);
+        qsizetype from = 0;
+        for (int i = 1; i <= 400; ++i) {
+            const qsizetype at
+                = text.indexOf(u"Línea %1: revisión de la instalación de gas de la oficina"_s.arg(i), from);
+            QVERIFY2(at >= 0, qPrintable(u"line %1 missing or out of order"_s.arg(i)));
+            from = at;
+        }
+        // The closing block is never split: total, QR and signatures share the last page.
+        const QList<int> last{count - 1};
+        QCOMPARE(probe.pagesContaining(u"TOTAL"_s), last);
+        QCOMPARE(probe.pagesContaining(u"Contactar por WhatsApp"_s), last);
+        QCOMPARE(probe.pagesContaining(u"Firma del cliente"_s), last);
+        QCOMPARE(probe.pagesContaining(u"Firma del responsable"_s), last);
+    }
+
+    void blankSectionsSayNoData()
+    {
+        Presupuesto p = quote(u"  "_s);
+        p.observaciones.clear();
+        const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
+        const QString text = allText(probe);
+        QCOMPARE(text.count(u"Sin datos cargados"_s), 2);
+        QVERIFY(text.contains(u"TRABAJO A REALIZAR"_s));
+        QVERIFY(text.contains(u"OBSERVACIONES"_s));
+    }
+
+    void companyCardOnlyWhenConfigured_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("named") << u"Frío Sur"_s << true;
+        QTest::newRow("blank name, other fields filled") << u"   "_s << false;
+        QTest::newRow("no name") << QString() << false;
+    }
+    void companyCardOnlyWhenConfigured()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, card);
+        EmpresaConfig e = company();
+        e.nombreComercial = nombre;
+        const PdfProbe probe(PdfService::construirPdf(quote(), e, QImage()));
+        const QString text = allText(probe);
+        QCOMPARE(text.contains(u"DATOS DE LA EMPRESA"_s), card);
+        QCOMPARE(text.contains(u"Martín Gómez"_s), card);
+        QVERIFY(text.contains(u"DATOS DEL PRESUPUESTO"_s));
+        QVERIFY(text.contains(u"14/03/2025"_s));
+        QVERIFY(text.contains(u"15 días"_s));
+        QVERIFY(text.contains(u"Aceptado"_s));
+        if (card) {
+            QVERIFY(text.contains(u"Mat. N° 4471"_s));
+        } else {
+            QVERIFY(text.contains(u"OBRANOVA"_s));
+            QVERIFY(text.contains(u"Documento generado automáticamente por Obranova · Obranova"_s));
+        }
+    }
+
+    void whatsappQrEncodesTheClickToChatAddress_data()
+    {
+        QTest::addColumn<QString>("whatsapp");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("plus, blanks and hyphen keep only digits")
+            << u"+54 9 11 2233-4455"_s << u" Ana López "_s
+            << u"https://wa.me/5491122334455?text=Hola%2C%20quiero%20consultar%20o%20aprobar%20el%20presupuesto"
+               "%20PRES-000015%20para%20Ana%20L%C3%B3pez."_s
+            << u"+5491122334455"_s;
+        QTest::newRow("blank client")
+            << u"(011) 4444"_s << u"  "_s
+            << u"https://wa.me/0114444?text=Hola%2C%20quiero%20consultar%20o%20aprobar%20el%20presupuesto"
+               "%20PRES-000015%20para%20cliente."_s
+            << u"+0114444"_s;
+        QTest::newRow("no digits: no QR") << u"a confirmar"_s << u"Ana"_s << QString() << QString();
+    }
+    void whatsappQrEncodesTheClickToChatAddress()
+    {
+        QFETCH(QString, whatsapp);
+        QFETCH(QString, cliente);
+        QFETCH(QString, address);
+        QFETCH(QString, caption);
+        EmpresaConfig e = company();
+        e.whatsapp = whatsapp;
+        Presupuesto p = quote();
+        p.clienteNombre = cliente;
+        const PdfService::Documento built = PdfService::construir(p, e, QImage());
+        const PdfProbe probe(built.document->toPdf());
+        const QString text = allText(probe);
+        if (address.isEmpty()) {
+            QVERIFY(!built.qr);
+            QVERIFY(!text.contains(u"Contactar por WhatsApp"_s));
+            return;
+        }
+        QVERIFY(built.qr);
+        QCOMPARE(built.qr->text(), address);
+        QVERIFY(built.qr->matrix().size > 0);
+        QVERIFY(text.contains(u"Contactar por WhatsApp"_s));
+        QVERIFY(text.contains(caption));
+    }
+
+    void totalIsPrintedFromTotal_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("manoObra");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("halves away from zero, grouped") << 1234567.5 << 0.0 << u"$ 1.234.568"_s;
+        QTest::newRow("zero total with labour still prints zero") << 0.0 << 1500.0 << u"$ 0"_s;
+        QTest::newRow("rounds up to the next thousand") << 999.5 << 0.0 << u"$ 1.000"_s;
+    }
+    void totalIsPrintedFromTotal()
+    {
+        QFETCH(double, total);
+        QFETCH(double, manoObra);
+        QFETCH(QString, printed);
+        Presupuesto p = quote();
+        p.total = total;
+        p.manoObra = manoObra;
+        const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
+        const QString text = allText(probe);
+        QVERIFY(text.contains(u"TOTAL"_s));
+        QVERIFY2(text.contains(printed), qPrintable(text.right(400)));
+        QVERIFY(!text.contains(u"$ 1.500"_s));
+    }
+
+    // The whole path: the profile comes from the backend, the logo from its address, and the PDF goes
+    // to the facility under the company's and client's names; the call completes only when the
+    // facility's dialog is done.
+    void generatesWithTheBackendProfileAndItsLogo()
+    {
+        auto session = signedIn();
+        const LogoResult uploaded
+            = awaitResult(EmpresaApiService(session->api.get()).subirLogo(u"/tmp/logo.png"_s, pngBytes()));
+        QVERIFY2(uploaded.ok(), uploaded.ok() ? "" : qPrintable(uploaded.error().text));
+        EmpresaConfig saved = company();
+        saved.logoUrl = uploaded.value();
+        QVERIFY(awaitResult(EmpresaApiService(session->api.get()).guardar(saved)).ok());
+
+        PrintShareRecorder recorder;
+        recorder.hold = true;
+        const QFuture<PdfResult> done = PdfService(session->context()).generarPresupuesto(quote());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.handed.size(), 1, 15000);
+        QTest::qWait(50);
+        QVERIFY(!done.isFinished());
+        recorder.closeAll();
+        const PdfResult result = awaitResult(done);
+        QVERIFY2(result.ok(), result.ok() ? "" : qPrintable(result.error().text));
+        QCOMPARE(result.value(), u"presupuesto_Fr_o_Sur_Ana_L_pez.pdf"_s);
+        QCOMPARE(recorder.handed.first().fileName, result.value());
+        QVERIFY(embedsImage(recorder.handed.first().pdf));
+        QCOMPARE(EmpresaRepository::instance().config(), saved);
+        const PdfProbe probe(recorder.handed.first().pdf);
+        QVERIFY(allText(probe).contains(u"DATOS DE LA EMPRESA"_s));
+    }
+
+    void withoutSessionTheProfileInMemoryIsUsed()
+    {
+        TestSession session(m_server.baseUrl());
+        EmpresaConfig local;
+        local.nombreComercial = u"Taller Local"_s;
+        EmpresaRepository::instance().guardar(local);
+        PrintShareRecorder recorder;
+        const PdfResult result = awaitResult(PdfService(session.context()).generarPresupuesto(quote()));
+        QVERIFY(result.ok());
+        QCOMPARE(result.value(), u"presupuesto_Taller_Local_Ana_L_pez.pdf"_s);
+        QVERIFY(allText(PdfProbe(recorder.handed.first().pdf)).contains(u"Taller Local"_s));
+    }
+
+    // Whatever goes wrong with the logo, the document is made without it.
+    void aLogoThatFailsNeverStopsTheDocument_data()
+    {
+        QTest::addColumn<QString>("reference"); // "@" stands for the scripted logo server
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("web logo") << u"@/logo.png"_s << 200 << pngBytes() << true;
+        QTest::newRow("not found") << u"@/logo.png"_s << 404 << pngBytes() << false;
+        QTest::newRow("empty body") << u"@/logo.png"_s << 200 << QByteArray() << false;
+        QTest::newRow("not an image") << u"@/logo.png"_s << 200 << QByteArray("<html>hola</html>") << false;
+        QTest::newRow("server down") << u"http://127.0.0.1:1/logo.png"_s << 0 << QByteArray() << false;
+        QTest::newRow("missing local file") << u"/no/existe/logo.png"_s << 0 << QByteArray() << false;
+        QTest::newRow("local file") << u"local"_s << 0 << QByteArray() << true;
+        QTest::newRow("blank") << u"   "_s << 0 << QByteArray() << false;
+    }
+    void aLogoThatFailsNeverStopsTheDocument()
+    {
+        QFETCH(QString, reference);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, printed);
+        ScriptedResponder logos;
+        QVERIFY(logos.start());
+        logos.on(u"logo.png"_s, status, body);
+        QTemporaryDir dir;
+        if (reference == u"local"_s) {
+            reference = dir.filePath(u"logo de la empresa.png"_s);
+            QFile file(reference);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pngBytes());
+        }
+        reference.replace(u"@"_s, logos.baseUrl().toString());
+
+        // No session: the refresh sends nothing and the profile in memory (with this logo) is printed.
+        TestSession session(m_server.baseUrl());
+        EmpresaRepository::instance().guardar(company().withLogoUrl(reference));
+        PrintShareRecorder recorder;
+        const PdfResult result = awaitResult(PdfService(session.context()).generarPresupuesto(quote()));
+        QVERIFY2(result.ok(), result.ok() ? "" : qPrintable(result.error().text));
+        QCOMPARE(recorder.handed.size(), 1);
+        const PdfProbe probe(recorder.handed.first().pdf);
+        QVERIFY(probe.isLoaded());
+        QVERIFY(allText(probe).contains(u"Frío Sur"_s));
+        QCOMPARE(embedsImage(recorder.handed.first().pdf), printed);
+        for (const ScriptedResponder::Request& request : logos.requests()) {
+            QVERIFY2(!request.hasHeader("authorization"), "the logo address must not receive the session token");
+        }
+        if (reference.startsWith(logos.baseUrl().toString())) {
+            QCOMPARE(logos.count(u"logo.png"_s), 1);
+        }
+    }
+
+    void aDocumentThatCannotBeShownIsAFailure()
+    {
+        TestSession session(m_server.baseUrl());
+        // No facility installed: the caller must hear of it rather than believe the PDF went out.
+        const PdfResult result = awaitResult(PdfService(session.context()).generarPresupuesto(quote()));
+        QVERIFY(!result.ok());
+        QVERIFY(!result.error().text.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPdfService)
+#include "tst_pdf_service.moc"
