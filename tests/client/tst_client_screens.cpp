@@ -1,10 +1,10 @@
 #include "app_window.h"
 #include "platform/url_launcher.h"
+#include "recording_launcher.h"
 #include "screens/clientes/cliente_form_screen.h"
 #include "screens/clientes/clientes_screen.h"
 #include "screens/clientes/detalle_cliente_screen.h"
-#include "scripted_responder.h"
-#include "test_session.h"
+#include "scripted_screen_test.h"
 #include "widgets/error_panel.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
@@ -17,45 +17,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
-class RecordingLauncher : public UrlLauncher
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url;
-        return accept;
-    }
-    QList<QUrl> opened;
-    bool accept = true;
-};
-} // namespace
-
 // The client screens against a scripted backend: what they show, send and open.
-class TestClientScreens : public QObject
+class TestClientScreens : public ScriptedScreenTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScriptedResponder> m_server;
-    std::unique_ptr<TestSession> m_session;
     RecordingLauncher m_launcher;
-
-    static QString snackText(const AppWindow& w)
-    {
-        const QList<SnackBar*> bars = w.window->findChildren<SnackBar*>();
-        return bars.isEmpty() ? QString() : bars.constLast()->text();
-    }
-
-    QJsonObject lastBody(const QString& path) const
-    {
-        for (auto it = m_server->requests().crbegin(); it != m_server->requests().crend(); ++it) {
-            if (it->path == path) {
-                return QJsonDocument::fromJson(it->body).object();
-            }
-        }
-        return {};
-    }
 
     static Cliente cliente(const QString& id, const QString& telefono)
     {
@@ -71,11 +39,7 @@ private:
     ClientesScreen* openList(std::unique_ptr<AppWindow>& w, int width = 1366)
     {
         auto* screen = new ClientesScreen(m_session->context());
-        QSignalSpy loaded(screen, &ClientesScreen::loaded);
-        w = std::make_unique<AppWindow>(screen, width);
-        if (!loaded.wait(10000)) {
-            qWarning("the client list never loaded");
-        }
+        w = openAndWait(screen, &ClientesScreen::loaded, width, "the client list never loaded");
         return screen;
     }
 
@@ -86,8 +50,7 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<ScriptedResponder>();
         QVERIFY(m_server->start());
-        m_session = std::make_unique<TestSession>(m_server->baseUrl());
-        m_session->session->signIn(QStringLiteral("tok"), QStringLiteral("ana@x.com"));
+        signInOnServer();
         m_launcher = RecordingLauncher{};
         UrlLauncher::setCurrent(&m_launcher);
         m_server->on(QStringLiteral("clientes/list.php"), 200,

@@ -11,8 +11,7 @@
 #include "screens/home/side_bar.h"
 #include "screens/home/side_item.h"
 #include "screens/home/sidebar_profile_avatar.h"
-#include "scripted_responder.h"
-#include "test_session.h"
+#include "scripted_screen_test.h"
 #include "widgets/theme.h"
 
 #include <QPushButton>
@@ -22,14 +21,11 @@
 
 // The main window's frame: layouts, administrator entries, pages and sign-out. The user records
 // come from a scripted server because the real one never answers with a role like "ADMIN".
-class TestHomeScreen : public QObject
+class TestHomeScreen : public ScriptedScreenTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScriptedResponder> m_server;
-    std::unique_ptr<TestSession> m_session;
-
     void serveUser(const QByteArray& userJson)
     {
         m_server->on(QStringLiteral("user/me.php"), 200, "{\"ok\":true,\"user\":" + userJson + "}");
@@ -38,13 +34,8 @@ private:
     // A signed-in main window of the given width, after its account bundle arrived.
     std::unique_ptr<AppWindow> openHome(int width)
     {
-        auto* home = new HomeScreenV2(m_session->context());
-        QSignalSpy loaded(home, &HomeScreenV2::accountLoaded);
-        auto window = std::make_unique<AppWindow>(home, width);
-        if (!loaded.wait(10000)) {
-            qWarning("the account bundle never arrived");
-        }
-        return window;
+        return openAndWait(new HomeScreenV2(m_session->context()), &HomeScreenV2::accountLoaded, width,
+                           "the account bundle never arrived");
     }
 
     static HomeScreenV2* homeOf(const AppWindow& w) { return qobject_cast<HomeScreenV2*>(w.stack->top()); }
@@ -56,8 +47,7 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<ScriptedResponder>();
         QVERIFY(m_server->start());
-        m_session = std::make_unique<TestSession>(m_server->baseUrl());
-        m_session->session->signIn(QStringLiteral("tok"), QStringLiteral("ana@x.com"));
+        signInOnServer();
         serveUser(R"({"id":1,"name":"Ana","email":"ana@x.com","role":"user"})");
         m_server->on(QStringLiteral("dashboard/account.php"), 200,
                      R"({"ok":true,"account":{"profile":{"name":"Ana"}}})");

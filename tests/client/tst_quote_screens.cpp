@@ -1,13 +1,13 @@
 #include "app_window.h"
 #include "platform/url_launcher.h"
+#include "recording_launcher.h"
 #include "screens/presupuestos/detalle_presupuesto_screen.h"
 #include "screens/presupuestos/money_field.h"
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
 #include "screens/presupuestos/presupuesto_card_delegate.h"
 #include "screens/presupuestos/presupuestos_screen.h"
 #include "screens/presupuestos/rentabilidad_preview.h"
-#include "scripted_responder.h"
-#include "test_session.h"
+#include "scripted_screen_test.h"
 #include "widgets/error_panel.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme.h"
@@ -22,18 +22,6 @@
 
 namespace {
 
-class RecordingLauncher : public UrlLauncher
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url;
-        return accept;
-    }
-    QList<QUrl> opened;
-    bool accept = true;
-};
-
 QFuture<Result<QString, ErrorMessage>> finishedWith(Result<QString, ErrorMessage> value)
 {
     QPromise<Result<QString, ErrorMessage>> promise;
@@ -46,30 +34,12 @@ QFuture<Result<QString, ErrorMessage>> finishedWith(Result<QString, ErrorMessage
 } // namespace
 
 // The quote screens against answers the real server never gives (and to see what they send).
-class TestQuoteScreens : public QObject
+class TestQuoteScreens : public ScriptedScreenTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScriptedResponder> m_server;
-    std::unique_ptr<TestSession> m_session;
     RecordingLauncher m_launcher;
-
-    static QString snackText(const AppWindow& w)
-    {
-        const QList<SnackBar*> bars = w.window->findChildren<SnackBar*>();
-        return bars.isEmpty() ? QString() : bars.constLast()->text();
-    }
-
-    QJsonObject lastBody(const QString& path) const
-    {
-        for (auto it = m_server->requests().crbegin(); it != m_server->requests().crend(); ++it) {
-            if (it->path == path) {
-                return QJsonDocument::fromJson(it->body).object();
-            }
-        }
-        return {};
-    }
 
     static Presupuesto stored()
     {
@@ -91,13 +61,8 @@ private:
 
     std::unique_ptr<AppWindow> openList(int width = 1366)
     {
-        auto* screen = new PresupuestosScreen(m_session->context());
-        QSignalSpy loaded(screen, &PresupuestosScreen::loaded);
-        auto w = std::make_unique<AppWindow>(screen, width);
-        if (!loaded.wait(10000)) {
-            qWarning("the list never loaded");
-        }
-        return w;
+        return openAndWait(new PresupuestosScreen(m_session->context()), &PresupuestosScreen::loaded, width,
+                           "the list never loaded");
     }
 
     static PresupuestosScreen* listOf(const AppWindow& w) { return qobject_cast<PresupuestosScreen*>(w.stack->top()); }
@@ -109,8 +74,7 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<ScriptedResponder>();
         QVERIFY(m_server->start());
-        m_session = std::make_unique<TestSession>(m_server->baseUrl());
-        m_session->session->signIn(QStringLiteral("tok"), QStringLiteral("ana@x.com"));
+        signInOnServer();
         m_launcher = RecordingLauncher{};
         UrlLauncher::setCurrent(&m_launcher);
         m_server->on(QStringLiteral("presupuestos/list.php"), 200,

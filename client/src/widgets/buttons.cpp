@@ -17,6 +17,15 @@ QPushButton* outlined(const QString& label, const QString& iconName, QWidget* pa
     return b;
 }
 
+QPushButton* primary(const QString& label, const QString& iconName, QWidget* parent)
+{
+    auto* b = new QPushButton(label, parent);
+    b->setProperty("variant", QStringLiteral("primary"));
+    b->setIcon(Icons::icon(iconName, Qt::white, 18));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
 QPushButton* text(const QString& label, QWidget* parent)
 {
     auto* b = new QPushButton(label, parent);

@@ -9,6 +9,8 @@ class Spinner;
 namespace Buttons {
 QPushButton* outlined(const QString& text, const QString& icon = {}, QWidget* parent = nullptr);
 QPushButton* text(const QString& text, QWidget* parent = nullptr);
+// The filled main action of a page, with a white icon and the pointing cursor.
+QPushButton* primary(const QString& text, const QString& icon, QWidget* parent = nullptr);
 QToolButton* icon(const QString& icon, const QString& toolTip, const QColor& color, QWidget* parent = nullptr);
 } // namespace Buttons
 

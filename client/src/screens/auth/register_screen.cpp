@@ -6,6 +6,7 @@
 #include "screens/auth/compact_brand.h"
 #include "screens/home/home_screen_v2.h"
 #include "services/auth_service.h"
+#include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
 #include "widgets/navigation_stack.h"
@@ -78,11 +79,7 @@ QWidget* RegisterScreen::buildCard()
 
     m_back = Buttons::text(QStringLiteral("¿Ya tenés cuenta? Iniciar sesión"), card);
     m_back->setObjectName(QStringLiteral("backToLogin"));
-    connect(m_back, &QPushButton::clicked, this, [this] {
-        if (NavigationStack* stack = NavigationStack::of(this)) {
-            stack->pop();
-        }
-    });
+    popOnClick(m_back, this);
     body->addWidget(m_back, 0, Qt::AlignHCenter);
     body->addSpacing(14);
 

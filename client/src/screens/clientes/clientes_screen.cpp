@@ -7,16 +7,20 @@
 #include "screens/clientes/cliente_menu_sheet.h"
 #include "screens/clientes/detalle_cliente_screen.h"
 #include "services/clientes_api.h"
+#include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
 #include "widgets/empty_state.h"
+#include "widgets/empty_state_page.h"
 #include "widgets/error_panel.h"
 #include "widgets/icons.h"
+#include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/overlay_dialog.h"
+#include "widgets/scroll_column.h"
 #include "widgets/scroll_forwarding.h"
+#include "widgets/search_actions.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/stat_tile.h"
 #include "widgets/theme.h"
 
@@ -51,9 +55,7 @@ ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, 
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_pages);
 
-    auto* loading = new QWidget;
-    (new QVBoxLayout(loading))->addWidget(new Spinner(36, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
+    m_pages->addWidget(loadingPage());
 
     auto* errorPage = new QWidget;
     auto* errorLayout = new QVBoxLayout(errorPage);
@@ -70,21 +72,12 @@ ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, 
     errorLayout->addStretch();
     m_pages->addWidget(errorPage);
 
-    auto* empty = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch();
-    emptyLayout->addWidget(
-        new EmptyState(QStringLiteral("people"), QStringLiteral("Todavía no tenés clientes"),
-                       QStringLiteral("Agregá tus primeros clientes para crear presupuestos más rápido."), empty));
-    auto* add = new QPushButton(QStringLiteral("Agregar cliente"), empty);
+    auto* add = Buttons::primary(QStringLiteral("Agregar cliente"), QStringLiteral("person_add"));
     add->setObjectName(QStringLiteral("emptyAddButton"));
-    add->setProperty("variant", QStringLiteral("primary"));
-    add->setIcon(Icons::icon(QStringLiteral("person_add"), Qt::white, 18));
-    add->setCursor(Qt::PointingHandCursor);
     connect(add, &QPushButton::clicked, this, &ClientesScreen::nuevoCliente);
-    emptyLayout->addWidget(add, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch();
-    m_pages->addWidget(empty);
+    m_pages->addWidget(
+        emptyStatePage(QStringLiteral("people"), QStringLiteral("Todavía no tenés clientes"),
+                       QStringLiteral("Agregá tus primeros clientes para crear presupuestos más rápido."), add));
 
     m_pages->addWidget(buildContent());
     showVista(Vista::Cargando);
@@ -94,33 +87,17 @@ ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, 
 
 QWidget* ClientesScreen::buildContent()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget;
-    auto* centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget(holder);
-    content->setMaximumWidth(MaxContentWidth);
-    centre->addWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 32);
-    column->setSpacing(18);
+    const ScrollColumn page = makeScrollColumn(MaxContentWidth, {}, {24, 24, 24, 32}, 18);
+    QScrollArea* scroll = page.scroll;
+    QWidget* content = page.content;
+    QVBoxLayout* column = page.column;
 
     m_headerLayout = new QBoxLayout(QBoxLayout::LeftToRight);
     m_headerLayout->setSpacing(14);
     auto* titles = new QHBoxLayout;
     titles->setSpacing(8);
     if (m_overWholeWindow) {
-        auto* back = Buttons::icon(QStringLiteral("arrow_back"), QStringLiteral("Volver"), Theme::main().text, content);
-        back->setObjectName(QStringLiteral("backButton"));
-        connect(back, &QToolButton::clicked, this, [this] {
-            if (NavigationStack* stack = NavigationStack::of(this)) {
-                stack->pop();
-            }
-        });
-        titles->addWidget(back, 0, Qt::AlignTop);
+        titles->addWidget(backButton(this, content), 0, Qt::AlignTop);
     }
     auto* titleColumn = new QVBoxLayout;
     titleColumn->setSpacing(4);
@@ -139,11 +116,8 @@ QWidget* ClientesScreen::buildContent()
     refresh->setObjectName(QStringLiteral("refreshButton"));
     connect(refresh, &QToolButton::clicked, this, &ClientesScreen::cargarClientes);
     actions->addWidget(refresh);
-    auto* nuevo = new QPushButton(QStringLiteral("Nuevo cliente"), content);
+    auto* nuevo = Buttons::primary(QStringLiteral("Nuevo cliente"), QStringLiteral("person_add"), content);
     nuevo->setObjectName(QStringLiteral("newButton"));
-    nuevo->setProperty("variant", QStringLiteral("primary"));
-    nuevo->setIcon(Icons::icon(QStringLiteral("person_add"), Qt::white, 18));
-    nuevo->setCursor(Qt::PointingHandCursor);
     connect(nuevo, &QPushButton::clicked, this, &ClientesScreen::nuevoCliente);
     actions->addWidget(nuevo);
     actions->addStretch(0);
@@ -163,17 +137,8 @@ QWidget* ClientesScreen::buildContent()
     m_search = new QLineEdit(content);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(QStringLiteral("Buscar por nombre, teléfono, email o localidad"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), Theme::main().textSecondary, 20),
-                        QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(Icons::icon(QStringLiteral("close"), Theme::main().textSecondary, 20),
-                                  QLineEdit::TrailingPosition);
-    m_clear->setToolTip(QStringLiteral("Limpiar búsqueda"));
-    m_clear->setVisible(false);
-    connect(m_clear, &QAction::triggered, m_search, &QLineEdit::clear);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_clear->setVisible(!text.isEmpty());
-        refilter();
-    });
+    addSearchActions(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, &ClientesScreen::refilter);
     column->addWidget(m_search);
 
     m_conteo = new QLabel(content);
@@ -202,7 +167,6 @@ QWidget* ClientesScreen::buildContent()
                                      QStringLiteral("Probá con otro nombre, teléfono, email o localidad."), content);
     column->addWidget(m_sinResultados);
     column->addStretch(1);
-    scroll->setWidget(holder);
     return scroll;
 }
 

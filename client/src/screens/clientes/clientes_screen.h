@@ -79,7 +79,6 @@ private:
     QList<StatTile*> m_tiles;
     bool m_tilesRow = true;
     QLineEdit* m_search = nullptr;
-    QAction* m_clear = nullptr;
     QLabel* m_conteo = nullptr;
     QListView* m_view = nullptr;
     QWidget* m_sinResultados = nullptr;

@@ -10,10 +10,12 @@
 #include "screens/clientes/historial_card.h"
 #include "screens/presupuestos/detalle_presupuesto_screen.h"
 #include "services/presupuestos_api.h"
+#include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
 #include "widgets/icons.h"
 #include "widgets/navigation_stack.h"
+#include "widgets/scroll_column.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/stat_tile.h"
@@ -72,20 +74,10 @@ DetalleClienteScreen::DetalleClienteScreen(const AppContext& context, const Clie
         QStringLiteral("#DetalleClienteScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* holder = new QWidget;
-    auto* centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget(holder);
-    content->setMaximumWidth(MaxContentWidth);
-    centre->addWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 32);
-    column->setSpacing(18);
+    const ScrollColumn page = makeScrollColumn(MaxContentWidth, {}, {20, 20, 20, 32}, 18, this);
+    outer->addWidget(page.scroll);
+    QWidget* content = page.content;
+    QVBoxLayout* column = page.column;
     column->addWidget(buildHeader());
 
     m_side = new QWidget(content);
@@ -146,7 +138,6 @@ DetalleClienteScreen::DetalleClienteScreen(const AppContext& context, const Clie
     m_columns->setSpacing(18);
     column->addLayout(m_columns);
     column->addStretch(1);
-    scroll->setWidget(holder);
 
     applyWidth();
     showHistorial();
@@ -160,14 +151,7 @@ QWidget* DetalleClienteScreen::buildHeader()
     m_headerLayout->setSpacing(14);
     auto* left = new QHBoxLayout;
     left->setSpacing(14);
-    auto* back = Buttons::icon(QStringLiteral("arrow_back"), QStringLiteral("Volver"), Theme::main().text, card);
-    back->setObjectName(QStringLiteral("backButton"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (NavigationStack* stack = NavigationStack::of(this)) {
-            stack->pop();
-        }
-    });
-    left->addWidget(back, 0, Qt::AlignTop);
+    left->addWidget(backButton(this, card), 0, Qt::AlignTop);
     const QString nombre = ClienteTextos::nombreVisible(m_cliente);
     auto* badge = new QLabel(ClienteTextos::inicialesFicha(m_cliente.nombreCompleto()), card);
     badge->setObjectName(QStringLiteral("initialsBadge"));

@@ -11,11 +11,13 @@
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
 #include "services/pdf_service.h"
 #include "services/presupuestos_api.h"
+#include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
 #include "widgets/icons.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/overlay_dialog.h"
+#include "widgets/scroll_column.h"
 #include "widgets/snack_bar.h"
 #include "widgets/status_chip.h"
 #include "widgets/theme.h"
@@ -64,20 +66,10 @@ DetallePresupuestoScreen::DetallePresupuestoScreen(const AppContext& context, co
         QStringLiteral("#DetallePresupuestoScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* holder = new QWidget;
-    auto* centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget(holder);
-    content->setMaximumWidth(MaxContentWidth);
-    centre->addWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 32);
-    column->setSpacing(18);
+    const ScrollColumn page = makeScrollColumn(MaxContentWidth, {}, {20, 20, 20, 32}, 18, this);
+    outer->addWidget(page.scroll);
+    QWidget* content = page.content;
+    QVBoxLayout* column = page.column;
     column->addWidget(buildHeader());
 
     m_sections = new QWidget(content);
@@ -114,7 +106,6 @@ DetallePresupuestoScreen::DetallePresupuestoScreen(const AppContext& context, co
     m_columns->setSpacing(18);
     column->addLayout(m_columns);
     column->addStretch(1);
-    scroll->setWidget(holder);
 
     applyWidth();
     showCobros();
@@ -128,14 +119,7 @@ QWidget* DetallePresupuestoScreen::buildHeader()
     m_headerLayout->setSpacing(14);
     auto* left = new QHBoxLayout;
     left->setSpacing(12);
-    auto* back = Buttons::icon(QStringLiteral("arrow_back"), QStringLiteral("Volver"), Theme::main().text, card);
-    back->setObjectName(QStringLiteral("backButton"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (NavigationStack* stack = NavigationStack::of(this)) {
-            stack->pop();
-        }
-    });
-    left->addWidget(back, 0, Qt::AlignTop);
+    left->addWidget(backButton(this, card), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     const QString numero = m_presupuesto.numero;

@@ -4,6 +4,7 @@
 #include "widgets/card.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
+#include "widgets/search_actions.h"
 #include "widgets/theme.h"
 
 #include <QAction>
@@ -45,17 +46,8 @@ FiltrosPresupuestosCard::FiltrosPresupuestosCard(QWidget* parent)
 
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(QStringLiteral("Buscar por número, cliente o trabajo"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), Theme::main().textSecondary, 20),
-                        QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(Icons::icon(QStringLiteral("close"), Theme::main().textSecondary, 20),
-                                  QLineEdit::TrailingPosition);
-    m_clear->setToolTip(QStringLiteral("Limpiar búsqueda"));
-    m_clear->setVisible(false);
-    connect(m_clear, &QAction::triggered, m_search, &QLineEdit::clear);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_clear->setVisible(!text.isEmpty());
-        Q_EMIT busquedaChanged(text);
-    });
+    m_clear = addSearchActions(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, &FiltrosPresupuestosCard::busquedaChanged);
     body->addWidget(m_search);
 
     auto* title = new QLabel(QStringLiteral("Filtrar por estado"), this);

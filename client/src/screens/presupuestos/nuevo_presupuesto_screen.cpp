@@ -8,12 +8,13 @@
 #include "services/presupuestos_api.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
-#include "widgets/empty_state.h"
+#include "widgets/empty_state_page.h"
 #include "widgets/error_panel.h"
 #include "widgets/icons.h"
+#include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"
+#include "widgets/scroll_column.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
 
@@ -72,29 +73,18 @@ NuevoPresupuestoScreen::NuevoPresupuestoScreen(const AppContext& context, std::o
         new TitleBar(esEdicion() ? QStringLiteral("Editar presupuesto") : QStringLiteral("Nuevo presupuesto"), this));
     column->addWidget(m_pages, 1);
 
-    auto* loading = new QWidget;
-    (new QVBoxLayout(loading))->addWidget(new Spinner(36, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
+    m_pages->addWidget(loadingPage());
 
     m_errorPanel = new ErrorPanel;
     connect(m_errorPanel, &ErrorPanel::retryRequested, this, &NuevoPresupuestoScreen::cargarClientes);
     m_pages->addWidget(m_errorPanel);
 
-    auto* noClients = new QWidget;
-    auto* noClientsLayout = new QVBoxLayout(noClients);
-    noClientsLayout->addStretch();
-    noClientsLayout->addWidget(new EmptyState(
-        QStringLiteral("people"), QStringLiteral("Todavía no tenés clientes cargados"),
-        QStringLiteral("Primero agregá un cliente desde el módulo Clientes y luego creá el presupuesto."), noClients));
-    auto* refresh = new QPushButton(QStringLiteral("Actualizar clientes"), noClients);
+    auto* refresh = Buttons::primary(QStringLiteral("Actualizar clientes"), QStringLiteral("refresh"));
     refresh->setObjectName(QStringLiteral("reloadClientsButton"));
-    refresh->setProperty("variant", QStringLiteral("primary"));
-    refresh->setIcon(Icons::icon(QStringLiteral("refresh"), Qt::white, 18));
-    refresh->setCursor(Qt::PointingHandCursor);
     connect(refresh, &QPushButton::clicked, this, &NuevoPresupuestoScreen::cargarClientes);
-    noClientsLayout->addWidget(refresh, 0, Qt::AlignHCenter);
-    noClientsLayout->addStretch();
-    m_pages->addWidget(noClients);
+    m_pages->addWidget(emptyStatePage(
+        QStringLiteral("people"), QStringLiteral("Todavía no tenés clientes cargados"),
+        QStringLiteral("Primero agregá un cliente desde el módulo Clientes y luego creá el presupuesto."), refresh));
 
     m_pages->addWidget(buildForm());
 
@@ -121,19 +111,9 @@ NuevoPresupuestoScreen::NuevoPresupuestoScreen(const AppContext& context, std::o
 
 QWidget* NuevoPresupuestoScreen::buildForm()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget;
-    auto* centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(16, 8, 16, 28);
-    auto* form = new QWidget(holder);
-    form->setMaximumWidth(MaxFormWidth);
-    centre->addWidget(form);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const ScrollColumn page = makeScrollColumn(MaxFormWidth, {16, 8, 16, 28}, {}, 8);
+    QWidget* form = page.content;
+    QVBoxLayout* column = page.column;
 
     auto addField = [&](const QString& label, QWidget* field) {
         column->addWidget(fieldLabel(label, form));
@@ -229,9 +209,7 @@ QWidget* NuevoPresupuestoScreen::buildForm()
     connect(m_save, &QPushButton::clicked, this, &NuevoPresupuestoScreen::guardarPresupuesto);
     column->addWidget(m_save);
     column->addStretch(1);
-
-    scroll->setWidget(holder);
-    return scroll;
+    return page.scroll;
 }
 
 NuevoPresupuestoScreen::Vista NuevoPresupuestoScreen::vista() const

@@ -9,14 +9,17 @@
 #include "screens/presupuestos/presupuesto_card_delegate.h"
 #include "screens/presupuestos/presupuesto_list_model.h"
 #include "services/presupuestos_api.h"
+#include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
 #include "widgets/empty_state.h"
+#include "widgets/empty_state_page.h"
 #include "widgets/error_panel.h"
 #include "widgets/icons.h"
+#include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"
+#include "widgets/scroll_column.h"
 #include "widgets/scroll_forwarding.h"
-#include "widgets/spinner.h"
 #include "widgets/stat_tile.h"
 #include "widgets/theme.h"
 
@@ -50,10 +53,7 @@ PresupuestosScreen::PresupuestosScreen(const AppContext& context, bool overWhole
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_pages);
 
-    auto* loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new Spinner(36, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
+    m_pages->addWidget(loadingPage());
 
     auto* errorHolder = new QWidget;
     auto* errorLayout = new QVBoxLayout(errorHolder);
@@ -68,21 +68,12 @@ PresupuestosScreen::PresupuestosScreen(const AppContext& context, bool overWhole
     errorLayout->addStretch();
     m_pages->addWidget(errorHolder);
 
-    auto* empty = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch();
-    emptyLayout->addWidget(
-        new EmptyState(QStringLiteral("request_quote"), QStringLiteral("Todavía no hay presupuestos"),
-                       QStringLiteral("Creá tu primer presupuesto tocando el botón de abajo."), empty));
-    auto* firstButton = new QPushButton(QStringLiteral("Nuevo presupuesto"), empty);
+    auto* firstButton = Buttons::primary(QStringLiteral("Nuevo presupuesto"), QStringLiteral("add"));
     firstButton->setObjectName(QStringLiteral("emptyNewButton"));
-    firstButton->setProperty("variant", QStringLiteral("primary"));
-    firstButton->setIcon(Icons::icon(QStringLiteral("add"), Qt::white, 18));
-    firstButton->setCursor(Qt::PointingHandCursor);
     connect(firstButton, &QPushButton::clicked, this, &PresupuestosScreen::nuevoPresupuesto);
-    emptyLayout->addWidget(firstButton, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch();
-    m_pages->addWidget(empty);
+    m_pages->addWidget(emptyStatePage(QStringLiteral("request_quote"), QStringLiteral("Todavía no hay presupuestos"),
+                                      QStringLiteral("Creá tu primer presupuesto tocando el botón de abajo."),
+                                      firstButton));
 
     m_pages->addWidget(buildContent());
 
@@ -95,19 +86,10 @@ PresupuestosScreen::~PresupuestosScreen() = default;
 
 QWidget* PresupuestosScreen::buildContent()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget;
-    auto* centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget(holder);
-    m_content->setMaximumWidth(MaxContentWidth);
-    centre->addWidget(m_content);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(24, 24, 24, 32);
-    column->setSpacing(18);
+    const ScrollColumn page = makeScrollColumn(MaxContentWidth, {}, {24, 24, 24, 32}, 18);
+    QScrollArea* scroll = page.scroll;
+    m_content = page.content;
+    QVBoxLayout* column = page.column;
 
     // Header: title and count, then refresh and "Nuevo presupuesto".
     m_headerLayout = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -115,15 +97,7 @@ QWidget* PresupuestosScreen::buildContent()
     auto* titles = new QHBoxLayout;
     titles->setSpacing(8);
     if (m_overWholeWindow) {
-        auto* back
-            = Buttons::icon(QStringLiteral("arrow_back"), QStringLiteral("Volver"), Theme::main().text, m_content);
-        back->setObjectName(QStringLiteral("backButton"));
-        connect(back, &QToolButton::clicked, this, [this] {
-            if (NavigationStack* stack = NavigationStack::of(this)) {
-                stack->pop();
-            }
-        });
-        titles->addWidget(back, 0, Qt::AlignTop);
+        titles->addWidget(backButton(this, m_content), 0, Qt::AlignTop);
     }
     auto* titleColumn = new QVBoxLayout;
     titleColumn->setSpacing(4);
@@ -143,11 +117,8 @@ QWidget* PresupuestosScreen::buildContent()
     refresh->setObjectName(QStringLiteral("refreshButton"));
     connect(refresh, &QToolButton::clicked, this, &PresupuestosScreen::cargarPresupuestos);
     actions->addWidget(refresh);
-    auto* nuevo = new QPushButton(QStringLiteral("Nuevo presupuesto"), m_content);
+    auto* nuevo = Buttons::primary(QStringLiteral("Nuevo presupuesto"), QStringLiteral("add"), m_content);
     nuevo->setObjectName(QStringLiteral("newButton"));
-    nuevo->setProperty("variant", QStringLiteral("primary"));
-    nuevo->setIcon(Icons::icon(QStringLiteral("add"), Qt::white, 18));
-    nuevo->setCursor(Qt::PointingHandCursor);
     connect(nuevo, &QPushButton::clicked, this, &PresupuestosScreen::nuevoPresupuesto);
     actions->addWidget(nuevo);
     actions->addStretch(0);
@@ -207,8 +178,6 @@ QWidget* PresupuestosScreen::buildContent()
                                      QStringLiteral("Probá cambiando la búsqueda o los filtros."), m_content);
     column->addWidget(m_sinResultados);
     column->addStretch(1);
-
-    scroll->setWidget(holder);
     return scroll;
 }
 
