@@ -14,6 +14,7 @@
 #include "widgets/empty_state_page.h"
 #include "widgets/error_panel.h"
 #include "widgets/icons.h"
+#include "widgets/list_header.h"
 #include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/overlay_dialog.h"
@@ -92,36 +93,12 @@ QWidget* ClientesScreen::buildContent()
     QWidget* content = page.content;
     QVBoxLayout* column = page.column;
 
-    m_headerLayout = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_headerLayout->setSpacing(14);
-    auto* titles = new QHBoxLayout;
-    titles->setSpacing(8);
-    if (m_overWholeWindow) {
-        titles->addWidget(backButton(this, content), 0, Qt::AlignTop);
-    }
-    auto* titleColumn = new QVBoxLayout;
-    titleColumn->setSpacing(4);
-    auto* title = new QLabel(QStringLiteral("Clientes"), content);
-    title->setProperty("role", QStringLiteral("title"));
-    titleColumn->addWidget(title);
-    m_registrados = new QLabel(content);
-    m_registrados->setObjectName(QStringLiteral("registeredCount"));
-    m_registrados->setProperty("role", QStringLiteral("subtitle"));
-    titleColumn->addWidget(m_registrados);
-    titles->addLayout(titleColumn, 1);
-    m_headerLayout->addLayout(titles, 1);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(10);
-    auto* refresh = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, content);
-    refresh->setObjectName(QStringLiteral("refreshButton"));
-    connect(refresh, &QToolButton::clicked, this, &ClientesScreen::cargarClientes);
-    actions->addWidget(refresh);
-    auto* nuevo = Buttons::primary(QStringLiteral("Nuevo cliente"), QStringLiteral("person_add"), content);
-    nuevo->setObjectName(QStringLiteral("newButton"));
-    connect(nuevo, &QPushButton::clicked, this, &ClientesScreen::nuevoCliente);
-    actions->addWidget(nuevo);
-    actions->addStretch(0);
-    m_headerLayout->addLayout(actions);
+    const ListHeader header = makeListHeader(this, content, QStringLiteral("Clientes"), QStringLiteral("Nuevo cliente"),
+                                             QStringLiteral("person_add"), m_overWholeWindow);
+    m_headerLayout = header.layout;
+    m_registrados = header.count;
+    connect(header.refresh, &QToolButton::clicked, this, &ClientesScreen::cargarClientes);
+    connect(header.primary, &QPushButton::clicked, this, &ClientesScreen::nuevoCliente);
     column->addLayout(m_headerLayout);
 
     m_tileGrid = new QGridLayout;

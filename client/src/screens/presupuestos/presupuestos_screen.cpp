@@ -16,6 +16,7 @@
 #include "widgets/empty_state_page.h"
 #include "widgets/error_panel.h"
 #include "widgets/icons.h"
+#include "widgets/list_header.h"
 #include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/scroll_column.h"
@@ -92,37 +93,12 @@ QWidget* PresupuestosScreen::buildContent()
     QVBoxLayout* column = page.column;
 
     // Header: title and count, then refresh and "Nuevo presupuesto".
-    m_headerLayout = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_headerLayout->setSpacing(14);
-    auto* titles = new QHBoxLayout;
-    titles->setSpacing(8);
-    if (m_overWholeWindow) {
-        titles->addWidget(backButton(this, m_content), 0, Qt::AlignTop);
-    }
-    auto* titleColumn = new QVBoxLayout;
-    titleColumn->setSpacing(4);
-    auto* title = new QLabel(QStringLiteral("Presupuestos"), m_content);
-    title->setProperty("role", QStringLiteral("title"));
-    titleColumn->addWidget(title);
-    m_registrados = new QLabel(m_content);
-    m_registrados->setObjectName(QStringLiteral("registeredCount"));
-    m_registrados->setProperty("role", QStringLiteral("subtitle"));
-    titleColumn->addWidget(m_registrados);
-    titles->addLayout(titleColumn, 1);
-    m_headerLayout->addLayout(titles, 1);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(10);
-    auto* refresh
-        = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, m_content);
-    refresh->setObjectName(QStringLiteral("refreshButton"));
-    connect(refresh, &QToolButton::clicked, this, &PresupuestosScreen::cargarPresupuestos);
-    actions->addWidget(refresh);
-    auto* nuevo = Buttons::primary(QStringLiteral("Nuevo presupuesto"), QStringLiteral("add"), m_content);
-    nuevo->setObjectName(QStringLiteral("newButton"));
-    connect(nuevo, &QPushButton::clicked, this, &PresupuestosScreen::nuevoPresupuesto);
-    actions->addWidget(nuevo);
-    actions->addStretch(0);
-    m_headerLayout->addLayout(actions);
+    const ListHeader header = makeListHeader(this, m_content, QStringLiteral("Presupuestos"),
+                                             QStringLiteral("Nuevo presupuesto"), QStringLiteral("add"), m_overWholeWindow);
+    m_headerLayout = header.layout;
+    m_registrados = header.count;
+    connect(header.refresh, &QToolButton::clicked, this, &PresupuestosScreen::cargarPresupuestos);
+    connect(header.primary, &QPushButton::clicked, this, &PresupuestosScreen::nuevoPresupuesto);
     column->addLayout(m_headerLayout);
 
     // Counters over every loaded quote.
