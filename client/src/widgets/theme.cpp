@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QWidget>
 
 namespace Theme {
 
@@ -193,6 +194,13 @@ void install(QApplication& app)
     f.setHintingPreference(QFont::PreferNoHinting);
     app.setFont(f);
     app.setStyleSheet(styleSheet());
+}
+
+void paintBackground(QWidget* screen, const QString& objectName, const QColor& color)
+{
+    screen->setObjectName(objectName);
+    screen->setAttribute(Qt::WA_StyledBackground);
+    screen->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(objectName, css(color)));
 }
 
 } // namespace Theme

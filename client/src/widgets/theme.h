@@ -5,6 +5,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 // The one place that knows the app's colours and type. Screens ask for roles, never for hex.
 namespace Theme {
@@ -41,5 +42,9 @@ QString uiFamily();
 
 // A colour as rgba() for style sheets.
 QString css(const QColor& color);
+
+// Names a screen and fills it with a page colour (a style sheet scoped to that name, so
+// children keep their own look).
+void paintBackground(QWidget* screen, const QString& objectName, const QColor& color);
 
 } // namespace Theme

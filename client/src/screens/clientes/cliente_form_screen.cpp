@@ -128,9 +128,7 @@ ClienteFormScreen::ClienteFormScreen(const AppContext& context, std::optional<Cl
     , m_observaciones(new QPlainTextEdit)
 {
     const Textos t = textos(m_cliente);
-    setObjectName(QStringLiteral("ClienteFormScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ClienteFormScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("ClienteFormScreen"), Theme::main().background);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

@@ -49,9 +49,7 @@ ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, 
     , m_model(new ClienteListModel(this))
     , m_delegate(new ClienteCardDelegate(this))
 {
-    setObjectName(QStringLiteral("ClientesScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ClientesScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("ClientesScreen"), Theme::main().background);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_pages);

@@ -68,10 +68,7 @@ DetalleClienteScreen::DetalleClienteScreen(const AppContext& context, const Clie
     , m_context(context)
     , m_cliente(cliente)
 {
-    setObjectName(QStringLiteral("DetalleClienteScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#DetalleClienteScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("DetalleClienteScreen"), Theme::main().background);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const ScrollColumn page = makeScrollColumn(MaxContentWidth, {}, {20, 20, 20, 32}, 18, this);

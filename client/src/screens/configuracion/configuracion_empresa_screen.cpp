@@ -76,9 +76,7 @@ ConfiguracionEmpresaScreen::ConfiguracionEmpresaScreen(const AppContext& context
     , m_picker(picker ? picker : m_ownPicker.get())
     , m_files(files ? files : &LocalFile::system())
 {
-    setObjectName(u"ConfiguracionEmpresaScreen"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#ConfiguracionEmpresaScreen { background: %1; }"_s.arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("ConfiguracionEmpresaScreen"), Theme::main().background);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -32,9 +32,7 @@ HomeScreenV2::HomeScreenV2(const AppContext& context, QWidget* parent)
     , m_watcher(new BreakpointWatcher(this, Breakpoints::Desktop))
     , m_modes(new QStackedLayout(this))
 {
-    setObjectName(QStringLiteral("HomeScreenV2"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#HomeScreenV2 { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("HomeScreenV2"), Theme::main().background);
     m_modes->addWidget(buildDesktop());
     m_modes->addWidget(buildMobile());
     connect(m_watcher, &BreakpointWatcher::wideChanged, this, &HomeScreenV2::applyLayout);

@@ -11,9 +11,7 @@ PageTitleScreen::PageTitleScreen(const QString& title, bool withBackBar, QWidget
     : QWidget(parent)
     , m_title(title)
 {
-    setObjectName(QStringLiteral("PageTitleScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#PageTitleScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("PageTitleScreen"), Theme::main().background);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

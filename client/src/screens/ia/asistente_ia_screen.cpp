@@ -13,9 +13,7 @@
 AsistenteIaScreen::AsistenteIaScreen(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("AsistenteIaScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#AsistenteIaScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("AsistenteIaScreen"), Theme::main().background);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

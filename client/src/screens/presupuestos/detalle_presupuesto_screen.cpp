@@ -60,10 +60,7 @@ DetallePresupuestoScreen::DetallePresupuestoScreen(const AppContext& context, co
     , m_presupuesto(presupuesto)
 {
     m_generadorPdf = [context](const Presupuesto& p) { return PdfService(context).generarPresupuesto(p); };
-    setObjectName(QStringLiteral("DetallePresupuestoScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#DetallePresupuestoScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("DetallePresupuestoScreen"), Theme::main().background);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const ScrollColumn page = makeScrollColumn(MaxContentWidth, {}, {20, 20, 20, 32}, 18, this);

@@ -62,10 +62,7 @@ NuevoPresupuestoScreen::NuevoPresupuestoScreen(const AppContext& context, std::o
     , m_pages(new QStackedWidget(this))
 {
     qDebug().noquote() << "NUEVO PRESUPUESTO INIT";
-    setObjectName(QStringLiteral("NuevoPresupuestoScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#NuevoPresupuestoScreen { background: %1; }").arg(Theme::css(Theme::alternate().background)));
+    Theme::paintBackground(this, QStringLiteral("NuevoPresupuestoScreen"), Theme::alternate().background);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

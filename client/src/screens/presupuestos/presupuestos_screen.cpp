@@ -47,9 +47,7 @@ PresupuestosScreen::PresupuestosScreen(const AppContext& context, bool overWhole
     , m_model(new PresupuestoListModel(this))
     , m_delegate(new PresupuestoCardDelegate(this))
 {
-    setObjectName(QStringLiteral("PresupuestosScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#PresupuestosScreen { background: %1; }").arg(Theme::css(Theme::main().background)));
+    Theme::paintBackground(this, QStringLiteral("PresupuestosScreen"), Theme::main().background);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_pages);
