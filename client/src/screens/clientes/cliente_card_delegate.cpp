@@ -1,6 +1,7 @@
 #include "screens/clientes/cliente_card_delegate.h"
 
 #include "screens/clientes/cliente_list_model.h"
+#include "widgets/list_card.h"
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
@@ -59,11 +60,7 @@ void ClienteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
 
-    const QRect card = option.rect.adjusted(0, Gap / 2, -1, -Gap / 2);
-    const bool hover = option.state & QStyle::State_MouseOver;
-    p.setPen(QPen(hover ? pal.accent : pal.border, 1));
-    p.setBrush(hover ? Theme::raised() : pal.card);
-    p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    const QRect card = paintListCard(p, option, Gap);
 
     const QString nombre = ClienteTextos::nombreVisible(c);
     const QRect badge(card.left() + Pad, card.center().y() - Badge / 2, Badge, Badge);

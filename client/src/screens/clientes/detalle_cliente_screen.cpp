@@ -10,6 +10,7 @@
 #include "screens/clientes/historial_card.h"
 #include "screens/presupuestos/detalle_presupuesto_screen.h"
 #include "services/presupuestos_api.h"
+#include "widgets/side_columns.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -473,18 +474,5 @@ void DetalleClienteScreen::applyWidth()
     if (m_columns->count() > 0 && two == twoColumns()) {
         return;
     }
-    m_columns->removeWidget(m_main);
-    m_columns->removeWidget(m_side);
-    if (two) {
-        m_columns->setDirection(QBoxLayout::LeftToRight);
-        m_side->setFixedWidth(SideWidth);
-        m_columns->addWidget(m_main, 7);
-        m_columns->addWidget(m_side, 0);
-    } else {
-        m_columns->setDirection(QBoxLayout::TopToBottom);
-        m_side->setMinimumWidth(0);
-        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_columns->addWidget(m_side);
-        m_columns->addWidget(m_main);
-    }
+    arrangeSideColumns(m_columns, m_main, 7, m_side, SideWidth, two);
 }

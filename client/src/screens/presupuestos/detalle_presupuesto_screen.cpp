@@ -11,6 +11,7 @@
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
 #include "services/pdf_service.h"
 #include "services/presupuestos_api.h"
+#include "widgets/side_columns.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -318,21 +319,7 @@ void DetallePresupuestoScreen::applyWidth()
     if (m_columns->count() > 0 && two == twoColumns()) {
         return;
     }
-    m_columns->removeWidget(m_sections);
-    m_columns->removeWidget(m_side);
-    if (two) {
-        m_columns->setDirection(QBoxLayout::LeftToRight);
-        m_side->setFixedWidth(SideWidth);
-        m_columns->addWidget(m_sections, 1);
-        m_columns->addWidget(m_side, 0);
-    } else {
-        // Narrow: the summary and actions first, the texts after them.
-        m_columns->setDirection(QBoxLayout::TopToBottom);
-        m_side->setMinimumWidth(0);
-        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_columns->addWidget(m_side);
-        m_columns->addWidget(m_sections);
-    }
+    arrangeSideColumns(m_columns, m_sections, 1, m_side, SideWidth, two);
 }
 
 double DetallePresupuestoScreen::saldoPendiente() const

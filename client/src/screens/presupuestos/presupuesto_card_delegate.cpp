@@ -4,6 +4,7 @@
 #include "format/money_format.h"
 #include "screens/presupuestos/estado_look.h"
 #include "screens/presupuestos/presupuesto_list_model.h"
+#include "widgets/list_card.h"
 #include "widgets/icons.h"
 #include "widgets/status_chip.h"
 #include "widgets/theme.h"
@@ -80,11 +81,7 @@ void PresupuestoCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
 
-    const QRect card = option.rect.adjusted(0, Gap / 2, -1, -Gap / 2);
-    const bool hover = option.state & QStyle::State_MouseOver;
-    p.setPen(QPen(hover ? pal.accent : pal.border, 1));
-    p.setBrush(hover ? Theme::raised() : pal.card);
-    p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    const QRect card = paintListCard(p, option, Gap);
 
     const QRect inner = card.adjusted(Pad, Pad, -Pad, -Pad);
     // Receipt badge.
