@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPromise>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -277,6 +280,40 @@ private Q_SLOTS:
         QCOMPARE(body.value(QLatin1String("cliente_nombre")).toString(), QStringLiteral("Ana López"));
         QCOMPARE(body.value(QLatin1String("estado")).toString(), QStringLiteral("aceptado"));
         QCOMPARE(body.value(QLatin1String("costo_materiales")).toDouble(), 100.0);
+    }
+
+    // The wheel over an unfocused drop-down scrolls the form; it never picks another client.
+    void editorWheelOverClientScrollsInstead()
+    {
+        auto* editor = new NuevoPresupuestoScreen(m_session->context(), stored());
+        QSignalSpy loaded(editor, &NuevoPresupuestoScreen::clientesLoaded);
+        AppWindow w(editor, 1366, 420);
+        QVERIFY(loaded.wait(5000));
+        QComboBox* box = editor->clienteBox();
+        QCOMPARE(box->currentIndex(), 0);
+        QScrollArea* scroll = nullptr;
+        for (QWidget* p = box->parentWidget(); p && !scroll; p = p->parentWidget()) {
+            scroll = qobject_cast<QScrollArea*>(p);
+        }
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        const int before = scroll->verticalScrollBar()->value();
+
+        auto wheelDown = [box] {
+            const QPointF at(box->width() / 2.0, box->height() / 2.0);
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        };
+        editor->precioField()->setFocus();
+        wheelDown();
+        QCOMPARE(box->currentIndex(), 0);
+        QVERIFY(scroll->verticalScrollBar()->value() > before);
+
+        // Aimed at on purpose: with focus the wheel does change the choice.
+        box->setFocus();
+        wheelDown();
+        QCOMPARE(box->currentIndex(), 1);
     }
 
     void editorWithoutTheQuotesClientAsksForOne()

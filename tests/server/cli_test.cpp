@@ -1,8 +1,14 @@
 #include "server_fixture.h"
 
+#include "util/time.h"
+
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <regex>
 #include <set>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace obr::test {
 namespace {
@@ -32,6 +38,70 @@ Run runServer(const std::string& args, const std::string& input = {})
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+
+// The real server executable serving in the background with extra environment, until destroyed.
+class ChildServer
+{
+public:
+    ChildServer(const std::string& database, const std::vector<std::string>& environment,
+                const std::vector<std::string>& extraArgs = {})
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            for (const auto& e : environment)
+                putenv(const_cast<char*>(e.c_str()));
+            std::vector<std::string> args = {OBRANOVA_SERVER_BIN, "serve", "--quiet", "--listen", "127.0.0.1:0",
+                                             "--database", database};
+            args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        FILE* out = fdopen(fds[0], "r");
+        char line[512];
+        static const std::regex announce(R"(listening on http://127\.0\.0\.1:(\d+))");
+        std::cmatch m;
+        while (out && std::fgets(line, sizeof line, out)) {
+            if (std::regex_search(line, m, announce)) {
+                m_port = std::stoi(m[1]);
+                break;
+            }
+        }
+        if (out)
+            fclose(out);
+    }
+    ~ChildServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    int port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+std::time_t parseUtcText(const std::string& text)
+{
+    std::tm tm{};
+    if (!strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm))
+        return 0;
+    return timegm(&tm);
 }
 
 class CliTest : public ServerTest
@@ -148,6 +218,48 @@ TEST_P(CliTest, SeedDemoFillsAnAccountWithNumberedQuotesOfItsOwnClients)
         numbers.insert(std::stoi(q["numero"].get<std::string>()));
     EXPECT_EQ(numbers.size(), 65u);
     EXPECT_EQ(*numbers.rbegin(), 65);
+}
+
+// The server writes times in the business zone whatever zone its own process runs in.
+TEST_P(CliTest, TimesFollowTheBusinessZoneNotTheProcessZone)
+{
+    const std::string token = registerUser("Ana", "ana@example.com");
+    const std::string database = m_scratch->spec();
+    struct Case
+    {
+        std::vector<std::string> env;
+        std::vector<std::string> args;
+        std::time_t expectedOffset; // business wall clock minus UTC (Argentina: -3 h, no daylight saving)
+    };
+    const std::vector<Case> cases = {
+        {{"TZ=UTC"}, {}, -3 * 3600},
+        {{"TZ=Asia/Tokyo"}, {}, -3 * 3600},
+        {{"TZ=UTC", "OBRANOVA_TIMEZONE=Asia/Tokyo"}, {}, 9 * 3600},
+        {{"TZ=Asia/Tokyo"}, {"--timezone", "UTC"}, 0},
+    };
+    for (const auto& c : cases) {
+        ChildServer child(database, c.env, c.args);
+        ASSERT_GT(child.port(), 0);
+        httplib::Client client("127.0.0.1", child.port());
+        const auto saved = client.Post("/clientes/save.php", {{"Authorization", "Bearer " + token}},
+                                       R"({"nombre":"Zona","apellido":"Horaria"})", "application/json");
+        ASSERT_TRUE(saved && saved->status == 200) << (saved ? saved->body : "no answer");
+        const auto list = client.Get("/clientes/list.php", {{"Authorization", "Bearer " + token}});
+        ASSERT_TRUE(list && list->status == 200);
+        const auto body = nlohmann::json::parse(list->body);
+        const std::string alta = body["clientes"].back()["fecha_alta"];
+        const std::time_t expected = std::time(nullptr) + c.expectedOffset;
+        EXPECT_LE(std::llabs(parseUtcText(alta) - expected), 120) << alta << " with " << c.env.back();
+    }
+}
+
+TEST_P(CliTest, UnknownTimeZoneIsRefused)
+{
+    for (const std::string zone : {"Mars/Olympus_Mons", "../../../etc/passwd", "UTC;rm"}) {
+        auto run = runServer("migrate " + databaseArg() + " --timezone '" + zone + "'");
+        EXPECT_EQ(run.exitCode, 2) << zone;
+        EXPECT_NE(run.output.find("Zona horaria desconocida"), std::string::npos) << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CliTest, ::testing::ValuesIn(availableBackends()), backendName);

@@ -3,6 +3,7 @@
 #include "auth/crypto.h"
 #include "store/database.h"
 #include "util/log.h"
+#include "util/time.h"
 
 #include <sodium.h>
 
@@ -60,6 +61,8 @@ ScratchDatabase::~ScratchDatabase()
 void ServerTest::SetUp()
 {
     util::setQuiet(true);
+    // As the real server does before it starts.
+    ASSERT_TRUE(util::setBusinessTimeZone(util::kDefaultTimeZone));
     if (GetParam() == "postgres") {
         const char* pg = std::getenv("OBRANOVA_TEST_POSTGRES");
         if (!pg || !*pg)

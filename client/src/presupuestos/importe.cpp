@@ -6,6 +6,11 @@ namespace Importe {
 
 double leer(const QString& text)
 {
+    return leerEstricto(text).value_or(0.0);
+}
+
+std::optional<double> leerEstricto(const QString& text)
+{
     QString s;
     s.reserve(text.size());
     for (const QChar c : text) {
@@ -33,7 +38,10 @@ double leer(const QString& text)
     bool ok = false;
     const double value = s.toDouble(&ok);
     // "inf", "nan" and the like are not amounts.
-    return ok && std::isfinite(value) ? value : 0.0;
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 QString numeroEditable(double value)

@@ -4,13 +4,14 @@
 #include "widgets/navigation_stack.h"
 #include "widgets/theme.h"
 
+#include <QHBoxLayout>
 #include <QToolButton>
 
 void popOnClick(QAbstractButton* button, QWidget* screen)
 {
     QObject::connect(button, &QAbstractButton::clicked, screen, [screen] {
         if (NavigationStack* stack = NavigationStack::of(screen)) {
-            stack->pop();
+            stack->goBack();
         }
     });
 }
@@ -21,4 +22,15 @@ QToolButton* backButton(QWidget* screen, QWidget* parent)
     back->setObjectName(QStringLiteral("backButton"));
     popOnClick(back, screen);
     return back;
+}
+
+QWidget* backRow(QWidget* screen, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("stateBackRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 8, 12, 0);
+    layout->addWidget(backButton(screen, row));
+    layout->addStretch(1);
+    return row;
 }

@@ -9,3 +9,6 @@ class QWidget;
 void popOnClick(QAbstractButton* button, QWidget* screen);
 // The "Volver" arrow at the top of a pushed screen, already popping `screen`.
 QToolButton* backButton(QWidget* screen, QWidget* parent);
+// A bar holding only that arrow, for the states of a pushed screen that have no header of their own
+// (loading, failed, empty).
+QWidget* backRow(QWidget* screen, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "widgets/icons.h"
 #include "widgets/theme.h"
+#include "widgets/wrap_text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,18 +10,20 @@
 
 ErrorPanel::ErrorPanel(const QString& message, QWidget* parent)
     : QWidget(parent)
-    , m_message(new QLabel(message, this))
+    , m_message(new QLabel(wrappable(message), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(14);
     column->addStretch();
-    column->addWidget(Icons::label(QStringLiteral("error_outline"), 48, Theme::danger(), this), 0, Qt::AlignHCenter);
+    m_icon = Icons::label(QStringLiteral("cloud_off"), 48, Theme::danger(), this);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    // Full width of the panel, wrapped: a centred label would be cut at its own first-line width.
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setProperty("role", QStringLiteral("subtitle"));
-    m_message->setMaximumWidth(420);
-    column->addWidget(m_message, 0, Qt::AlignHCenter);
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(m_message);
     auto* retry = new QPushButton(QStringLiteral("Reintentar"), this);
     retry->setObjectName(QStringLiteral("retryButton"));
     retry->setProperty("variant", QStringLiteral("primary"));
@@ -33,10 +36,15 @@ ErrorPanel::ErrorPanel(const QString& message, QWidget* parent)
 
 void ErrorPanel::setMessage(const QString& message)
 {
-    m_message->setText(message);
+    m_message->setText(wrappable(message));
+}
+
+void ErrorPanel::setIconVisible(bool visible)
+{
+    m_icon->setVisible(visible);
 }
 
 QString ErrorPanel::message() const
 {
-    return m_message->text();
+    return unwrappable(m_message->text());
 }

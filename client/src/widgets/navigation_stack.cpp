@@ -1,5 +1,10 @@
 #include "widgets/navigation_stack.h"
 
+#include "widgets/unsaved_changes.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 NavigationStack::NavigationStack(QWidget* parent)
     : QStackedWidget(parent)
 { }
@@ -68,4 +73,47 @@ void NavigationStack::resetTo(QWidget* screen)
     }
     m_openers.clear();
     push(screen);
+}
+
+QList<QWidget*> NavigationStack::screens() const
+{
+    QList<QWidget*> all;
+    for (int i = 0; i < count(); ++i) {
+        all.append(widget(i));
+    }
+    return all;
+}
+
+bool NavigationStack::goBack()
+{
+    if (count() <= 1) {
+        return false;
+    }
+    QPointer<QWidget> screen = top();
+    leaveAfterConfirming(this, {screen.data()}, [this, screen] {
+        // The screen may have closed itself while the question was open.
+        if (screen && screen == top()) {
+            pop();
+        }
+    });
+    return true;
+}
+
+void NavigationStack::keyPressEvent(QKeyEvent* event)
+{
+    // Unhandled by the screen: Escape goes back here, or on an enclosing stack when this one is at its root.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && goBack()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void NavigationStack::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::BackButton && goBack()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
 }

@@ -6,6 +6,9 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
+class QMouseEvent;
+
 // Screens stacked on top of each other. A pushed screen can hand a result back to whoever
 // opened it (a screen that changed data closes with true and its opener reloads).
 class NavigationStack : public QStackedWidget
@@ -28,11 +31,20 @@ public:
     // Clears the stack and leaves `screen` as its only screen.
     void resetTo(QWidget* screen);
 
+    // The user's way back (Escape, the mouse's back button, a back arrow): pops the top screen,
+    // first asking when it is a form with unsaved work. False when there is nothing to go back to.
+    bool goBack();
+
     int depth() const { return count(); }
     QWidget* top() const { return currentWidget(); }
+    QList<QWidget*> screens() const;
 
 Q_SIGNALS:
     void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct Opener

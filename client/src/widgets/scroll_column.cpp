@@ -22,3 +22,14 @@ ScrollColumn makeScrollColumn(int maxWidth, const QMargins& pageMargins, const Q
     scroll->setWidget(holder);
     return {scroll, content, column};
 }
+
+void revealAndFocus(QWidget* field)
+{
+    for (QWidget* w = field->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            scroll->ensureWidgetVisible(field, 24, 48);
+            break;
+        }
+    }
+    field->setFocus(Qt::OtherFocusReason);
+}

@@ -18,3 +18,6 @@ struct ScrollColumn
 // `pageMargins` go around the centred widget, `columnMargins` inside it.
 ScrollColumn makeScrollColumn(int maxWidth, const QMargins& pageMargins, const QMargins& columnMargins, int spacing,
                               QWidget* parent = nullptr);
+
+// For a validation message: scrolls `field` into view in the page that holds it and gives it focus.
+void revealAndFocus(QWidget* field);

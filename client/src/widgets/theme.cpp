@@ -1,6 +1,7 @@
 #include "widgets/theme.h"
 
 #include "widgets/icons.h"
+#include "widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -112,6 +113,7 @@ QFrame[divider="true"] { background: @border; border: none; max-height: 1px; min
 QLineEdit { background: @raised; border: 1px solid @border; border-radius: 12px; padding: 0 12px; min-height: 46px;
             selection-background-color: @accent; font-size: 15px; }
 QLineEdit:focus { border: 1px solid @accent; }
+QLineEdit[invalid="true"] { border: 2px solid @danger; }
 QLineEdit:disabled { color: @secondary; }
 QPlainTextEdit { background: @raised; border: 1px solid @border; border-radius: 12px; padding: 8px 8px;
                  selection-background-color: @accent; font-size: 15px; }
@@ -126,7 +128,7 @@ QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center r
 QComboBox QAbstractItemView { background: @card; border: 1px solid @border; selection-background-color: @hover;
                               outline: none; padding: 4px; }
 QPushButton { border: none; border-radius: 12px; padding: 0 18px; min-height: 44px; font-weight: 700; font-size: 14px; }
-QPushButton:focus { outline: none; }
+QPushButton:focus { border: 2px solid @focus; }
 QPushButton[variant="primary"] { background: @accent; color: white; }
 QPushButton[variant="primary"]:hover { background: @accentHover; }
 QPushButton[variant="primary"]:disabled { background: @accentDisabled; color: @secondary; }
@@ -138,6 +140,10 @@ QPushButton[variant="text"]:hover { color: @accentHover; }
 QPushButton[variant="text"]:disabled { color: @muted; }
 QToolButton[variant="icon"] { background: transparent; border: none; border-radius: 10px; padding: 6px; }
 QToolButton[variant="icon"]:hover { background: @hover; }
+QToolButton:focus { border: 2px solid @focus; border-radius: 10px; }
+QAbstractSpinBox:focus, QDateEdit:focus, QTimeEdit:focus { border: 1px solid @accent; }
+QCheckBox:focus, QRadioButton:focus { outline: 1px solid @focus; }
+QListView:focus, QTableView:focus { border: 1px solid @accent; }
 )");
     QColor accentHover = p.accent.lighter(112);
     QColor accentDisabled = p.accent;
@@ -156,6 +162,9 @@ QToolButton[variant="icon"]:hover { background: @hover; }
     qss.replace(QStringLiteral("@accent"), css(p.accent));
     qss.replace(QStringLiteral("@hover"), css(hover));
     qss.replace(QStringLiteral("@muted"), css(muted));
+    qss.replace(QStringLiteral("@danger"), css(danger()));
+    // The keyboard's focus stays visible on any background, the accent-filled buttons included.
+    qss.replace(QStringLiteral("@focus"), css(p.text));
     return qss;
 }
 
@@ -194,6 +203,7 @@ void install(QApplication& app)
     f.setHintingPreference(QFont::PreferNoHinting);
     app.setFont(f);
     app.setStyleSheet(styleSheet());
+    installWheelGuard(app);
 }
 
 void paintBackground(QWidget* screen, const QString& objectName, const QColor& color)

@@ -19,7 +19,7 @@ TitleBar::TitleBar(const QString& title, QWidget* parent)
     back->setObjectName(QStringLiteral("backButton"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (NavigationStack* stack = NavigationStack::of(this)) {
-            stack->pop();
+            stack->goBack();
         }
     });
     row->addWidget(back);

@@ -7,6 +7,7 @@
 #include "http/json_body.h"
 #include "store/migrations.h"
 #include "util/log.h"
+#include "util/time.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -41,6 +42,8 @@ Opciones comunes (cada una también se lee del entorno):
                               OBRANOVA_DATABASE (predeterminado: obranova.db en la carpeta de datos del usuario)
   --public-url URL            OBRANOVA_PUBLIC_URL (la dirección con la que los clientes llegan al servidor)
   --threads N                 OBRANOVA_THREADS (hilos de atención, predeterminado 96)
+  --timezone ZONA             OBRANOVA_TIMEZONE (zona horaria del negocio, en la que se escriben las fechas;
+                              predeterminada America/Argentina/Buenos_Aires)
   --quiet                     sin una línea de registro por solicitud
 )";
 
@@ -55,7 +58,7 @@ struct Options
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error)
 {
     Options o;
-    static const std::vector<std::string> valued = {"--listen", "--database", "--public-url", "--threads",
+    static const std::vector<std::string> valued = {"--listen", "--database", "--public-url", "--threads", "--timezone",
                                                     "--email",  "--name",     "--to",
                                                     "--clients", "--quotes"};
     bool commandSeen = false;
@@ -325,6 +328,12 @@ int runCli(const std::vector<std::string>& args)
     }
     try {
         auth::initCrypto();
+        const std::string zone = option(*options, "timezone", "OBRANOVA_TIMEZONE", util::kDefaultTimeZone);
+        if (!util::setBusinessTimeZone(zone)) {
+            std::cerr << "Zona horaria desconocida: " << zone
+                      << " (se espera un nombre como America/Argentina/Buenos_Aires o UTC)\n";
+            return 2;
+        }
         const auto& cmd = options->command;
         if (cmd == "help") {
             std::cout << kUsage;

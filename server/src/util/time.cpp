@@ -1,7 +1,10 @@
 #include "util/time.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <regex>
 
 namespace obr::util {
 
@@ -9,6 +12,23 @@ std::int64_t nowSeconds()
 {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+bool setBusinessTimeZone(const std::string& zone)
+{
+    // Only plain IANA names: the name becomes a path under the zone database.
+    static const std::regex kName(R"([A-Za-z][A-Za-z0-9_+-]*(/[A-Za-z0-9_+-]+)*)");
+    if (zone.size() > 64 || !std::regex_match(zone, kName))
+        return false;
+    const char* dir = std::getenv("TZDIR");
+    const std::filesystem::path base = dir && *dir ? dir : "/usr/share/zoneinfo";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(base / zone, ec))
+        return false;
+    // A leading colon makes glibc read exactly that file, never parse the text as a POSIX rule.
+    setenv("TZ", (":" + zone).c_str(), 1);
+    tzset();
+    return true;
 }
 
 std::string formatTimestamp(std::int64_t seconds)

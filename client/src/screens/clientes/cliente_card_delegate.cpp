@@ -5,7 +5,10 @@
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <cmath>
 
@@ -13,6 +16,23 @@ namespace {
 constexpr int Gap = 10;
 constexpr int Pad = 16;
 constexpr int Badge = 48;
+constexpr int ItemLineHeight = 19;
+constexpr int IconWidth = 20;   // the icon and its gap, left of each item's text
+constexpr int ItemSpacing = 16; // between one item's text and the next item's icon
+
+QList<QPair<QString, QString>> contactItems(const Cliente& c)
+{
+    QList<QPair<QString, QString>> items;
+    const QString telefono = c.telefono.trimmed();
+    items.append({QStringLiteral("phone"), telefono.isEmpty() ? QStringLiteral("Sin teléfono") : telefono});
+    if (!c.email.trimmed().isEmpty()) {
+        items.append({QStringLiteral("mail"), c.email.trimmed()});
+    }
+    if (!c.localidad.trimmed().isEmpty()) {
+        items.append({QStringLiteral("location_on"), c.localidad.trimmed()});
+    }
+    return items;
+}
 } // namespace
 
 ClienteCardDelegate::ClienteCardDelegate(QObject* parent)
@@ -46,6 +66,58 @@ bool ClienteCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const 
         return true;
     }
     return false;
+}
+
+QList<ClienteCardDelegate::PlacedItem> ClienteCardDelegate::placeItems(const QList<QPair<QString, QString>>& items,
+                                                                      int width, int lines,
+                                                                      const QFontMetricsF& metrics)
+{
+    QList<PlacedItem> placed;
+    int x = 0;
+    int line = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString& text = items.at(i).second;
+        int textWidth = std::min(int(std::ceil(metrics.horizontalAdvance(text))) + 4, width - IconWidth);
+        if (x + IconWidth + textWidth > width && x > 0) {
+            if (line + 1 < lines) {
+                ++line;
+                x = 0;
+            } else {
+                // The last line is full: what is left shares the rest of it.
+                const qsizetype rest = items.size() - i;
+                const int share = std::max(0, int((width - x) / rest) - IconWidth - ItemSpacing / 2);
+                for (qsizetype j = i; j < items.size(); ++j) {
+                    const QString& t = items.at(j).second;
+                    placed.append({items.at(j).first, metrics.elidedText(t, Qt::ElideRight, share),
+                                   QRect(x + IconWidth, line * ItemLineHeight, share, ItemLineHeight)});
+                    x += IconWidth + share + ItemSpacing / 2;
+                }
+                return placed;
+            }
+        }
+        textWidth = std::min(textWidth, width - x - IconWidth);
+        placed.append({items.at(i).first, metrics.elidedText(text, Qt::ElideRight, textWidth),
+                       QRect(x + IconWidth, line * ItemLineHeight, textWidth, ItemLineHeight)});
+        x += IconWidth + textWidth + ItemSpacing;
+    }
+    return placed;
+}
+
+bool ClienteCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    const auto* model = qobject_cast<const ClienteListModel*>(index.model());
+    if (!model || event->type() != QEvent::ToolTip) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    // Whatever the card had to cut, whole.
+    const Cliente& c = model->cliente(index.row());
+    QStringList lines{ClienteTextos::nombreVisible(c)};
+    for (const auto& item : contactItems(c)) {
+        lines.append(item.second);
+    }
+    QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view);
+    return true;
 }
 
 void ClienteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -86,44 +158,16 @@ void ClienteCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     p.drawText(QRect(left, card.top() + 18, right - left, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(nameFont).elidedText(nombre, Qt::ElideRight, right - left));
 
-    // The small items wrap onto a second line when they do not fit.
-    struct Item
-    {
-        QString icon;
-        QString text;
-    };
-    QList<Item> items;
-    const QString telefono = c.telefono.trimmed();
-    items.append({QStringLiteral("phone"), telefono.isEmpty() ? QStringLiteral("Sin teléfono") : telefono});
-    if (!c.email.trimmed().isEmpty()) {
-        items.append({QStringLiteral("mail"), c.email.trimmed()});
-    }
-    if (!c.localidad.trimmed().isEmpty()) {
-        items.append({QStringLiteral("location_on"), c.localidad.trimmed()});
-    }
     const QFont itemFont = Theme::font(13);
-    const QFontMetricsF fm(itemFont);
-    int x = left;
-    int y = card.top() + 48;
-    const int lineHeight = 19;
-    for (const Item& item : std::as_const(items)) {
-        const int available = right - x - 20;
-        int width = std::min(int(std::ceil(fm.horizontalAdvance(item.text))) + 4, right - left - 20);
-        if (width > available && x > left) {
-            x = left;
-            y += lineHeight;
-            if (y + lineHeight > card.bottom() - 4) {
-                break;
-            }
-        }
-        width = std::min(width, right - x - 20);
+    const int top = card.top() + 48;
+    const int lines = std::max(1, (card.bottom() - 4 - top) / ItemLineHeight);
+    for (const PlacedItem& item : placeItems(contactItems(c), right - left, lines, QFontMetricsF(itemFont))) {
+        const QRect box = item.rect.translated(left, top);
         p.setPen(pal.textSecondary);
         p.setFont(Icons::font(15));
-        p.drawText(QRect(x, y, 16, lineHeight), Qt::AlignCenter, Icons::glyph(item.icon));
+        p.drawText(QRect(box.left() - 20, box.top(), 16, box.height()), Qt::AlignCenter, Icons::glyph(item.icon));
         p.setFont(itemFont);
-        p.drawText(QRect(x + 20, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(item.text, Qt::ElideRight, width));
-        x += 20 + width + 16;
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, item.text);
     }
     p.restore();
 }

@@ -7,6 +7,7 @@
 #include "widgets/icons.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/responsive.h"
+#include "widgets/scroll_column.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme.h"
 
@@ -230,6 +231,8 @@ ClienteFormScreen::ClienteFormScreen(const AppContext& context, std::optional<Cl
         m_localidad->setText(m_cliente->localidad);
         m_observaciones->setPlainText(m_cliente->observaciones);
     }
+    m_snapshot = fieldSnapshot(this);
+    setFocusProxy(m_nombre);
 }
 
 bool ClienteFormScreen::pairsSideBySide() const
@@ -263,6 +266,7 @@ void ClienteFormScreen::guardar()
     }
     const Textos t = textos(m_cliente);
     if (m_nombre->text().trimmed().isEmpty()) {
+        revealAndFocus(m_nombre);
         SnackBar::show(this, t.blankName, SnackBar::Kind::Error);
         return;
     }

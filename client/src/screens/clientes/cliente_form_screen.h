@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "models/cliente.h"
+#include "widgets/unsaved_changes.h"
 
 #include <QList>
 #include <QWidget>
@@ -14,7 +15,7 @@ class QPushButton;
 
 // The client form, new or edit: four cards of fields, "Cancelar" and the save button. Only the
 // first name is required. Closes with true once saved, with nothing when cancelled.
-class ClienteFormScreen : public QWidget
+class ClienteFormScreen : public QWidget, public UnsavedChanges
 {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     // Whether the fields of the first three cards stand side by side.
     bool pairsSideBySide() const;
+    bool hasUnsavedChanges() const override { return fieldSnapshot(this) != m_snapshot; }
 
 public Q_SLOTS:
     void guardar();
@@ -52,6 +54,7 @@ private:
     AppContext m_context;
     std::optional<Cliente> m_cliente;
     bool m_saving = false;
+    QString m_snapshot; // the fields as opened
     QLineEdit* m_nombre;
     QLineEdit* m_apellido;
     QLineEdit* m_telefono;

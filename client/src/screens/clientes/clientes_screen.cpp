@@ -52,6 +52,11 @@ ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, 
     Theme::paintBackground(this, QStringLiteral("ClientesScreen"), Theme::main().background);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    if (m_overWholeWindow) {
+        // Loading, failed or empty, a screen pushed over the whole window still has its way back.
+        m_stateBack = backRow(this, this);
+        column->addWidget(m_stateBack);
+    }
     column->addWidget(m_pages);
 
     m_pages->addWidget(loadingPage());
@@ -66,6 +71,7 @@ ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, 
     errorTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
     errorLayout->addWidget(errorTitle);
     m_errorPanel = new ErrorPanel(QString(), errorPage);
+    m_errorPanel->setIconVisible(false); // the page shows its own icon and title above it
     connect(m_errorPanel, &ErrorPanel::retryRequested, this, &ClientesScreen::cargarClientes);
     errorLayout->addWidget(m_errorPanel);
     errorLayout->addStretch();
@@ -153,6 +159,9 @@ ClientesScreen::Vista ClientesScreen::vista() const
 void ClientesScreen::showVista(Vista vista)
 {
     m_pages->setCurrentIndex(int(vista));
+    if (m_stateBack) {
+        m_stateBack->setVisible(vista != Vista::Contenido); // the content's header has its own arrow
+    }
 }
 
 void ClientesScreen::cargarClientes()

@@ -71,6 +71,7 @@ private:
     QString m_error;
     ListaClientes m_lista;
 
+    QWidget* m_stateBack = nullptr;
     QStackedWidget* m_pages;
     ErrorPanel* m_errorPanel = nullptr;
     QBoxLayout* m_headerLayout = nullptr;

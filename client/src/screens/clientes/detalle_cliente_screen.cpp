@@ -21,6 +21,7 @@
 #include "widgets/spinner.h"
 #include "widgets/stat_tile.h"
 #include "widgets/theme.h"
+#include "widgets/wrap_text.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -163,7 +164,7 @@ QWidget* DetalleClienteScreen::buildHeader()
     left->addWidget(badge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* name = new QLabel(nombre, card);
+    auto* name = new QLabel(wrappable(nombre), card);
     name->setObjectName(QStringLiteral("nameLabel"));
     name->setWordWrap(true);
     name->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800;"));
@@ -177,10 +178,11 @@ QWidget* DetalleClienteScreen::buildHeader()
         auto* place = new QHBoxLayout;
         place->setSpacing(4);
         place->addWidget(Icons::label(QStringLiteral("location_on"), 16, Theme::main().textSecondary, card));
-        auto* town = new QLabel(localidad, card);
+        auto* town = new QLabel(wrappable(localidad), card);
+        town->setObjectName(QStringLiteral("townLabel"));
+        town->setWordWrap(true);
         town->setProperty("role", QStringLiteral("secondary"));
-        place->addWidget(town);
-        place->addStretch(1);
+        place->addWidget(town, 1);
         texts->addLayout(place);
     }
     left->addLayout(texts, 1);
@@ -275,7 +277,7 @@ QWidget* DetalleClienteScreen::buildContact()
         caption->setProperty("role", QStringLiteral("caption"));
         texts->addWidget(caption);
         const QString value = tile.value.trimmed();
-        auto* text = new QLabel(value.isEmpty() ? QStringLiteral("Sin datos") : value, frame);
+        auto* text = new QLabel(value.isEmpty() ? QStringLiteral("Sin datos") : wrappable(value), frame);
         text->setObjectName(QStringLiteral("contactValue"));
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -52,7 +52,7 @@ HistorialCard::HistorialCard(const Presupuesto& p, QWidget* parent)
     meta->addWidget(EstadoLook::chip(p.estado, true, metaHolder));
     const QString numero = p.numero.trimmed();
     auto* number
-        = new QLabel(numero.isEmpty() ? QStringLiteral("Sin número") : QStringLiteral("N.º ") + numero, metaHolder);
+        = new QLabel(numero.isEmpty() ? QStringLiteral("Sin número") : numero, metaHolder);
     number->setProperty("role", QStringLiteral("secondary"));
     number->setMinimumHeight(26);
     meta->addWidget(number);

@@ -388,6 +388,7 @@ void ConfiguracionEmpresaScreen::fillFrom(const EmpresaConfig& empresa)
     m_web->setText(empresa.web);
     m_instagram->setText(empresa.instagram);
     setLogoReference(empresa.logoUrl);
+    m_snapshot = fieldSnapshot(this);
 }
 
 EmpresaConfig ConfiguracionEmpresaScreen::fromFields() const
@@ -454,8 +455,11 @@ void ConfiguracionEmpresaScreen::guardarConfiguracion(bool quiet, std::function<
              [this, quiet, then = std::move(then)](const GuardarEmpresaResult& result) {
                  if (!result.ok()) {
                      SnackBar::show(this, result.error().text, SnackBar::Kind::Error);
-                 } else if (!quiet) {
-                     SnackBar::show(this, u"Configuración guardada correctamente"_s, SnackBar::Kind::Success);
+                 } else {
+                     m_snapshot = fieldSnapshot(this);
+                     if (!quiet) {
+                         SnackBar::show(this, u"Configuración guardada correctamente"_s, SnackBar::Kind::Success);
+                     }
                  }
                  setSaving(false);
                  if (then) {

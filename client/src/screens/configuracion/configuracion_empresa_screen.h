@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/unsaved_changes.h"
+
 #include "app/app_context.h"
 #include "models/empresa_config.h"
 #include "widgets/buttons.h"
@@ -22,10 +24,11 @@ class QToolButton;
 class TextField;
 
 // "Configuración de Empresa": the company profile printed on every document, and its logo.
-class ConfiguracionEmpresaScreen : public QWidget
+class ConfiguracionEmpresaScreen : public QWidget, public UnsavedChanges
 {
     Q_OBJECT
 public:
+    bool hasUnsavedChanges() const override { return fieldSnapshot(this) != m_snapshot; }
     // From these widths on, the logo preview stands beside its texts (measured on the card) and the
     // fields go two per row.
     static constexpr int kLogoSideBySide = 560;
@@ -79,6 +82,7 @@ Q_SIGNALS:
     void uploadingChanged(bool uploading);
 
 private:
+    QString m_snapshot; // the fields as last loaded or saved
     QWidget* buildHeader();
     QWidget* buildBanner();
     Card* buildLogoCard();

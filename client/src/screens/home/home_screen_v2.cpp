@@ -18,6 +18,7 @@
 #include "widgets/navigation_stack.h"
 #include "widgets/responsive.h"
 #include "widgets/theme.h"
+#include "widgets/unsaved_changes.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -71,27 +72,35 @@ QWidget* HomeScreenV2::buildMobile()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The dashboard, or the desktop page the user was on when the window became narrow.
+    m_mobileContent = new QStackedWidget(view);
+    auto* home = new QWidget(m_mobileContent);
+    auto* homeColumn = new QVBoxLayout(home);
+    homeColumn->setContentsMargins(0, 0, 0, 0);
+    homeColumn->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(12, 12, 12, 4);
-    auto* menu = Buttons::icon(QStringLiteral("menu"), QStringLiteral("Menú"), Theme::main().text, view);
+    auto* menu = Buttons::icon(QStringLiteral("menu"), QStringLiteral("Menú"), Theme::main().text, home);
     menu->setObjectName(QStringLiteral("menuButton"));
     connect(menu, &QToolButton::clicked, this, &HomeScreenV2::_showMore);
     top->addWidget(menu);
     top->addStretch(1);
-    auto* refresh = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, view);
+    auto* refresh = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, home);
     refresh->setObjectName(QStringLiteral("refreshButton"));
     connect(refresh, &QToolButton::clicked, this, &HomeScreenV2::_refresh);
     top->addWidget(refresh);
-    column->addLayout(top);
+    homeColumn->addLayout(top);
 
-    auto* scroll = new QScrollArea(view);
+    auto* scroll = new QScrollArea(home);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mobileDashboard = new DashboardPlaceholder(DashboardPlaceholder::Form::Compact);
     connect(m_mobileDashboard, &DashboardPlaceholder::openIaRequested, this, &HomeScreenV2::_openIa);
     scroll->setWidget(m_mobileDashboard);
-    column->addWidget(scroll, 1);
+    homeColumn->addWidget(scroll, 1);
+    m_mobileContent->addWidget(home);
+    column->addWidget(m_mobileContent, 1);
 
     m_bottomBar = new BottomBar(view);
     connect(m_bottomBar, &BottomBar::destinationChosen, this, &HomeScreenV2::chooseBottomDestination);
@@ -121,6 +130,16 @@ QString HomeScreenV2::displayName() const
 
 void HomeScreenV2::applyLayout(bool desktop)
 {
+    // The selected page's screens move with the layout, so a narrower window keeps them as they are.
+    if (m_pageStack) {
+        QStackedWidget* from = desktop ? m_mobileContent : m_content;
+        QStackedWidget* to = desktop ? m_content : m_mobileContent;
+        if (m_pageStack->parentWidget() == from) {
+            from->removeWidget(m_pageStack);
+            to->addWidget(m_pageStack);
+        }
+        to->setCurrentWidget(m_pageStack);
+    }
     m_modes->setCurrentIndex(desktop ? 0 : 1);
 }
 
@@ -154,22 +173,35 @@ void HomeScreenV2::redraw()
     m_mobileDashboard->setDisplayName(name);
     // An administrator page stays selectable only while the user is one.
     if (!isAdmin() && DashboardPages::isAdminOnly(m_selectedPage)) {
-        _selectDesktopPage(DashboardPage::Inicio);
+        showDesktopPage(DashboardPage::Inicio);
     }
 }
 
 void HomeScreenV2::_selectDesktopPage(DashboardPage page)
 {
+    // Choosing the page already shown keeps its screens, and whatever is typed in them.
+    if (page == m_selectedPage && (m_pageStack || page == DashboardPage::Inicio)) {
+        m_sideBar->setSelected(page);
+        return;
+    }
+    const QList<QWidget*> leaving = m_pageStack ? m_pageStack->screens() : QList<QWidget*>{};
+    leaveAfterConfirming(
+        this, leaving, [this, page] { showDesktopPage(page); }, [this] { m_sideBar->setSelected(m_selectedPage); });
+}
+
+void HomeScreenV2::showDesktopPage(DashboardPage page)
+{
     m_selectedPage = page;
     m_sideBar->setSelected(page);
-    // Every visit starts the page afresh: the previous page's stack is discarded.
+    // Another page starts afresh: the previous page's stack is discarded.
     if (m_pageStack) {
-        m_content->removeWidget(m_pageStack);
+        qobject_cast<QStackedWidget*>(m_pageStack->parentWidget())->removeWidget(m_pageStack);
         m_pageStack->deleteLater();
         m_pageStack = nullptr;
     }
     if (page == DashboardPage::Inicio) {
         m_content->setCurrentIndex(0);
+        m_mobileContent->setCurrentIndex(0);
         return;
     }
     m_pageStack = new NavigationStack(m_content);
@@ -177,6 +209,7 @@ void HomeScreenV2::_selectDesktopPage(DashboardPage page)
     m_pageStack->push(screenFor(page, false));
     m_content->addWidget(m_pageStack);
     m_content->setCurrentWidget(m_pageStack);
+    applyLayout(isDesktopLayout());
 }
 
 QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
@@ -197,6 +230,10 @@ void HomeScreenV2::chooseBottomDestination(int index)
 {
     m_bottomBar->setCurrentIndex(index);
     switch (index) {
+    case BottomBar::Inicio:
+        // Back to the dashboard from a page kept when the window became narrow.
+        _selectDesktopPage(DashboardPage::Inicio);
+        break;
     case BottomBar::Presupuestos:
         _open(screenFor(DashboardPage::Presupuestos, true));
         break;
@@ -242,6 +279,12 @@ void HomeScreenV2::_showMore()
 }
 
 void HomeScreenV2::_logout()
+{
+    const QList<QWidget*> open = m_pageStack ? m_pageStack->screens() : QList<QWidget*>{};
+    leaveAfterConfirming(this, open, [this] { signOut(); });
+}
+
+void HomeScreenV2::signOut()
 {
     m_context.session->signOut();
     if (m_moreSheet) {

@@ -55,6 +55,8 @@ private:
     QWidget* buildMobile();
     void applyLayout(bool desktop);
     void redraw();
+    void showDesktopPage(DashboardPage page);
+    void signOut();
     void chooseBottomDestination(int index);
     QWidget* screenFor(DashboardPage page, bool overWholeWindow);
 
@@ -69,6 +71,7 @@ private:
     QStackedWidget* m_content = nullptr;
     DashboardPlaceholder* m_desktopDashboard = nullptr;
     NavigationStack* m_pageStack = nullptr;
+    QStackedWidget* m_mobileContent = nullptr;
     DashboardPlaceholder* m_mobileDashboard = nullptr;
     BottomBar* m_bottomBar = nullptr;
     QPointer<MoreSheet> m_moreSheet;

@@ -22,6 +22,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/status_chip.h"
 #include "widgets/theme.h"
+#include "widgets/wrap_text.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -121,15 +122,15 @@ QWidget* DetallePresupuestoScreen::buildHeader()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     const QString numero = m_presupuesto.numero;
-    auto* number = new QLabel(numero.trimmed().isEmpty() ? QStringLiteral("Presupuesto sin número")
-                                                         : QStringLiteral("Presupuesto N.º ") + numero,
-                              card);
+    auto* number
+        = new QLabel(numero.trimmed().isEmpty() ? QStringLiteral("Presupuesto sin número") : wrappable(numero), card);
+    number->setWordWrap(true);
     number->setObjectName(QStringLiteral("numberLabel"));
     number->setStyleSheet(
         QStringLiteral("color: %1; font-size: 13px; font-weight: 800;").arg(Theme::css(Theme::main().accent)));
     texts->addWidget(number);
     auto* client = new QLabel(m_presupuesto.clienteNombre.isEmpty() ? QStringLiteral("Cliente sin nombre")
-                                                                    : m_presupuesto.clienteNombre,
+                                                                    : wrappable(m_presupuesto.clienteNombre),
                               card);
     client->setObjectName(QStringLiteral("clientLabel"));
     client->setWordWrap(true);
@@ -171,7 +172,7 @@ QWidget* DetallePresupuestoScreen::section(const QString& icon, const QString& t
     heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 800;"));
     texts->addWidget(heading);
     const bool empty = text.trimmed().isEmpty();
-    auto* body = new QLabel(empty ? QStringLiteral("Sin datos cargados") : text, card);
+    auto* body = new QLabel(empty ? QStringLiteral("Sin datos cargados") : wrappable(text), card);
     body->setObjectName(QStringLiteral("sectionText"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -14,7 +14,7 @@ EnvioSheet::EnvioSheet(QWidget* anchor, const QString& numero)
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800; padding: 6px 8px 0 8px;"));
     body()->addWidget(title);
     auto* subtitle = new QLabel(
-        numero.trimmed().isEmpty() ? QStringLiteral("Presupuesto sin número") : QStringLiteral("N.º ") + numero, this);
+        numero.trimmed().isEmpty() ? QStringLiteral("Presupuesto sin número") : numero, this);
     subtitle->setObjectName(QStringLiteral("sheetNumber"));
     subtitle->setProperty("role", QStringLiteral("secondary"));
     subtitle->setStyleSheet(QStringLiteral("padding: 0 8px 8px 8px;"));

@@ -4,6 +4,7 @@
 #include "widgets/theme.h"
 
 #include <QLabel>
+#include <QStyle>
 
 MoneyField::MoneyField(QWidget* parent)
     : QLineEdit(parent)
@@ -18,6 +19,25 @@ MoneyField::MoneyField(QWidget* parent)
     setTextMargins(14, 0, 0, 0);
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     setPlaceholderText(QStringLiteral("0"));
+    connect(this, &QLineEdit::textChanged, this, &MoneyField::markValidity);
+}
+
+bool MoneyField::isValidAmount() const
+{
+    return Importe::leerEstricto(text()).has_value();
+}
+
+void MoneyField::markValidity()
+{
+    const bool invalid = !isValidAmount();
+    if (property("invalid").toBool() == invalid) {
+        return;
+    }
+    setProperty("invalid", invalid);
+    setToolTip(invalid ? InvalidMessage : QString());
+    // Re-applies the style sheet's [invalid="true"] rule.
+    style()->unpolish(this);
+    style()->polish(this);
 }
 
 double MoneyField::amount() const

@@ -103,7 +103,13 @@ NuevoPresupuestoScreen::NuevoPresupuestoScreen(const AppContext& context, std::o
         setCostosExpanded(false);
     }
     actualizarPreview();
+    m_snapshot = fieldSnapshot(this);
     cargarClientes();
+}
+
+bool NuevoPresupuestoScreen::hasUnsavedChanges() const
+{
+    return fieldSnapshot(this) != m_snapshot;
 }
 
 QWidget* NuevoPresupuestoScreen::buildForm()
@@ -343,8 +349,23 @@ void NuevoPresupuestoScreen::guardarPresupuesto()
     }
     const std::optional<Cliente> cliente = clienteSeleccionado();
     if (!cliente) {
+        revealAndFocus(m_cliente);
         SnackBar::show(this, QStringLiteral("Seleccione un cliente"), SnackBar::Kind::Error);
         return;
+    }
+    // An amount that does not read as a number is never saved as $ 0.
+    QList<MoneyField*> amounts{m_precio};
+    amounts.append(m_costos);
+    for (MoneyField* field : std::as_const(amounts)) {
+        if (!field->isValidAmount()) {
+            if (m_costos.contains(field)) {
+                setCostosExpanded(true);
+            }
+            revealAndFocus(field);
+            SnackBar::show(this, MoneyField::InvalidMessage, SnackBar::Kind::Error);
+            Q_EMIT saveFailed(MoneyField::InvalidMessage);
+            return;
+        }
     }
     setSaving(true);
     whenDone(PresupuestosApi::guardar(m_context.api, presupuestoEditado(*cliente)), this,

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "models/cliente.h"
 #include "models/presupuesto.h"
+#include "widgets/unsaved_changes.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,7 +22,7 @@ class RentabilidadPreview;
 
 // Creates a quote or edits the one given: the client, the job, the price and, in a collapsible
 // private section, the real costs with a live profit preview. Closes with true once saved.
-class NuevoPresupuestoScreen : public QWidget
+class NuevoPresupuestoScreen : public QWidget, public UnsavedChanges
 {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ public:
     PrimaryButton* saveButton() const { return m_save; }
     RentabilidadPreview* preview() const { return m_preview; }
     bool costosExpanded() const;
+    bool hasUnsavedChanges() const override;
 
 public Q_SLOTS:
     void cargarClientes();
@@ -71,6 +73,7 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     QString m_error;
+    QString m_snapshot; // the fields as opened
 
     QStackedWidget* m_pages;
     ErrorPanel* m_errorPanel = nullptr;

@@ -60,7 +60,7 @@ PresupuestoCardDelegate::PresupuestoCardDelegate(QObject* parent)
 
 QString PresupuestoCardDelegate::numeroTexto(const QString& numero)
 {
-    return numero.isEmpty() ? QStringLiteral("Presupuesto sin número") : QStringLiteral("N.º ") + numero;
+    return numero.trimmed().isEmpty() ? QStringLiteral("Presupuesto sin número") : numero;
 }
 
 QSize PresupuestoCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

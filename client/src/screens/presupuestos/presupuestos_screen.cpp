@@ -50,6 +50,11 @@ PresupuestosScreen::PresupuestosScreen(const AppContext& context, bool overWhole
     Theme::paintBackground(this, QStringLiteral("PresupuestosScreen"), Theme::main().background);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    if (m_overWholeWindow) {
+        // Loading, failed or empty, a screen pushed over the whole window still has its way back.
+        m_stateBack = backRow(this, this);
+        column->addWidget(m_stateBack);
+    }
     column->addWidget(m_pages);
 
     m_pages->addWidget(loadingPage());
@@ -169,6 +174,9 @@ PresupuestosScreen::Vista PresupuestosScreen::vista() const
 void PresupuestosScreen::showVista(Vista vista)
 {
     m_pages->setCurrentIndex(int(vista));
+    if (m_stateBack) {
+        m_stateBack->setVisible(vista != Vista::Contenido); // the content's header has its own arrow
+    }
 }
 
 void PresupuestosScreen::cargarPresupuestos()

@@ -86,6 +86,7 @@ private:
     ListaPresupuestos m_lista;
     FiltroPresupuestos m_filtro;
 
+    QWidget* m_stateBack = nullptr;
     QStackedWidget* m_pages;
     ErrorPanel* m_errorPanel = nullptr;
     QWidget* m_content = nullptr;
