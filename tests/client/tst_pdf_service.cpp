@@ -307,28 +307,34 @@ private Q_SLOTS:
         QVERIFY(text.contains(caption));
     }
 
-    void totalIsPrintedFromTotal_data()
+    // The printed total is the quote's price as the screens show it: `total`, else the labour amount.
+    void totalIsTheMainAmount_data()
     {
         QTest::addColumn<double>("total");
         QTest::addColumn<double>("manoObra");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("halves away from zero, grouped") << 1234567.5 << 0.0 << u"$ 1.234.568"_s;
-        QTest::newRow("zero total with labour still prints zero") << 0.0 << 1500.0 << u"$ 0"_s;
-        QTest::newRow("rounds up to the next thousand") << 999.5 << 0.0 << u"$ 1.000"_s;
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("halves away from zero, grouped") << 1234567.5 << 0.0 << u"$ 1.234.568"_s << u"$ 0"_s;
+        QTest::newRow("price kept as labour") << 0.0 << 1500.0 << u"$ 1.500"_s << u"$ 0"_s;
+        QTest::newRow("total wins over labour") << 2000.0 << 1500.0 << u"$ 2.000"_s << u"$ 1.500"_s;
+        QTest::newRow("rounds up to the next thousand") << 999.5 << 0.0 << u"$ 1.000"_s << u"$ 0"_s;
     }
-    void totalIsPrintedFromTotal()
+    void totalIsTheMainAmount()
     {
         QFETCH(double, total);
         QFETCH(double, manoObra);
         QFETCH(QString, printed);
+        QFETCH(QString, absent);
         Presupuesto p = quote();
         p.total = total;
         p.manoObra = manoObra;
         const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
         const QString text = allText(probe);
-        QVERIFY(text.contains(u"TOTAL"_s));
-        QVERIFY2(text.contains(printed), qPrintable(text.right(400)));
-        QVERIFY(!text.contains(u"$ 1.500"_s));
+        const qsizetype at = text.indexOf(u"TOTAL"_s);
+        QVERIFY(at >= 0);
+        const QString afterTotal = text.mid(at, 40);
+        QVERIFY2(afterTotal.contains(printed), qPrintable(afterTotal));
+        QVERIFY2(!afterTotal.contains(absent + u"\n"_s) && !afterTotal.endsWith(absent), qPrintable(afterTotal));
     }
 
     // The whole path: the profile comes from the backend, the logo from its address, and the PDF goes

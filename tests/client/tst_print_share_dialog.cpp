@@ -6,6 +6,11 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -15,6 +20,16 @@
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
+
+// Takes the addresses the app hands to the system instead of starting a viewer.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 // The desktop print/share facility: the preview, saving under the document's name, printing, and
 // the hand-over that completes when the user closes the dialog.
@@ -82,6 +97,41 @@ private Q_SLOTS:
         QFile rangeFile(range.outputFileName());
         QVERIFY(rangeFile.open(QIODevice::ReadOnly));
         QCOMPARE(PdfProbe(rangeFile.readAll()).pageCount(), 1);
+    }
+
+    // "Abrir en el visor" hands copies over in one folder per run instead of a new folder each time.
+    void viewerCopiesShareOneFolder()
+    {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(u"file"_s, &recorder, "open");
+        const QDir temp(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+        const QStringList before = temp.entryList({u"obranova-*"_s}, QDir::Dirs);
+        for (int i = 0; i < 3; ++i) {
+            PrintShareDialog dialog(u"presupuesto_obranova_Ana.pdf"_s, m_pdf);
+            dialog.abrirEnVisor();
+        }
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QCOMPARE(recorder.opened.size(), 3);
+        for (const QUrl& url : std::as_const(recorder.opened)) {
+            QCOMPARE(QFileInfo(url.toLocalFile()).absolutePath(), QDir(PrintShareDialog::carpetaVisor()).absolutePath());
+            QVERIFY(QFileInfo::exists(url.toLocalFile()));
+        }
+        QStringList added = temp.entryList({u"obranova-*"_s}, QDir::Dirs);
+        for (const QString& name : before) {
+            added.removeAll(name);
+        }
+        QVERIFY2(added.isEmpty() || added == QStringList{QFileInfo(PrintShareDialog::carpetaVisor()).fileName()},
+                 qPrintable(added.join(u", "_s)));
+    }
+
+    // Whatever the screen, the dialog and its buttons fit in it.
+    void dialogFitsTheScreen()
+    {
+        PrintShareDialog dialog(u"presupuesto.pdf"_s, m_pdf);
+        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY2(dialog.width() <= available.width() && dialog.height() <= available.height(),
+                 qPrintable(u"%1x%2 on %3x%4"_s.arg(dialog.width()).arg(dialog.height()).arg(available.width()).arg(
+                     available.height())));
     }
 
     void bytesThatAreNotAPdfAreNotShown()

@@ -10,10 +10,12 @@
 #include "scripted_screen_test.h"
 #include "widgets/error_panel.h"
 #include "widgets/snack_bar.h"
+#include "widgets/stat_tile.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPromise>
@@ -157,12 +159,17 @@ private Q_SLOTS:
     {
         auto w = openList();
         PresupuestosScreen* screen = listOf(*w);
+        // What the four tiles show, caption by caption.
         const auto counters = [screen] {
-            const ResumenPresupuestos r = screen->resumen();
-            return QList<double>{double(r.presupuestos), double(r.pendientes), double(r.aceptados), r.totalAceptado};
+            QStringList shown;
+            for (const StatTile* tile : screen->findChildren<StatTile*>()) {
+                shown << tile->caption() + QStringLiteral(": ") + tile->value();
+            }
+            return shown;
         };
-        const QList<double> before = counters();
-        QCOMPARE(before, (QList<double>{3, 1, 1, 1000}));
+        const QStringList before = counters();
+        QCOMPARE(before, (QStringList{QStringLiteral("Presupuestos: 3"), QStringLiteral("Pendientes: 1"),
+                                      QStringLiteral("Aceptados: 1"), QStringLiteral("Total aceptado: $ 1.000")}));
         screen->setBusqueda(QStringLiteral("gas"));
         QCOMPARE(screen->conteoTexto(), QStringLiteral("1 resultado"));
         QVERIFY(screen->ofreceLimpiarFiltros());
@@ -177,6 +184,24 @@ private Q_SLOTS:
         QCOMPARE(visible.at(0).id, QStringLiteral("1"));
         QCOMPARE(visible.at(1).id, QStringLiteral("3"));
         QCOMPARE(visible.at(2).id, QStringLiteral("2")); // 500 of labour, total 0
+    }
+
+    void largeCountsAreGrouped()
+    {
+        QByteArray quotes;
+        for (int i = 1; i <= 10000; ++i) {
+            quotes += (i > 1 ? "," : "") + QStringLiteral(R"({"id":%1,"estado":"Pendiente","total":10})").arg(i).toUtf8();
+        }
+        m_server->on(QStringLiteral("presupuestos/list.php"), 200, R"({"ok":true,"presupuestos":[)" + quotes + "]}");
+        auto w = openList();
+        PresupuestosScreen* screen = listOf(*w);
+        bool headerFound = false;
+        for (const QLabel* label : w->window->findChildren<QLabel*>()) {
+            headerFound = headerFound || label->text() == QStringLiteral("10.000 presupuestos registrados");
+        }
+        QVERIFY(headerFound);
+        QCOMPARE(screen->findChildren<StatTile*>().at(0)->value(), QStringLiteral("10.000"));
+        QCOMPARE(screen->conteoTexto(), QStringLiteral("10.000 resultados"));
     }
 
     void periodFilterUsesTheScreensClock()
@@ -522,6 +547,66 @@ private Q_SLOTS:
         QTRY_COMPARE(detail->width(), width);
         QCOMPARE(detail->headerStacked(), stacked);
         QCOMPARE(detail->twoColumns(), twoColumns);
+    }
+
+    // A serial number or an address with no spaces wraps instead of pushing the summary column,
+    // the balance and the buttons out of the window; the number shows alone.
+    void detailLongWordsWrap_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("two columns") << 1100;
+        QTest::newRow("one column") << 420;
+    }
+    void detailLongWordsWrap()
+    {
+        QFETCH(int, width);
+        Presupuesto p = stored();
+        p.trabajo = QStringLiteral("Cambio de placa serie ") + QString(160, QLatin1Char('X'));
+        p.clienteNombre = QStringLiteral("https://example.com/") + QString(80, QLatin1Char('a'));
+        auto* detail = new DetallePresupuestoScreen(m_session->context(), p);
+        AppWindow w(detail, width);
+        QTRY_COMPARE(detail->width(), width);
+        QCoreApplication::processEvents();
+        const QList<QWidget*> shown = detail->findChildren<QWidget*>();
+        for (const QWidget* child : shown) {
+            if (!child->isVisibleTo(detail) || qobject_cast<const QScrollBar*>(child)) {
+                continue;
+            }
+            const QRect inWindow(child->mapTo(w.window.get(), QPoint(0, 0)), child->size());
+            QVERIFY2(inWindow.right() < width + 1,
+                     qPrintable(QStringLiteral("%1 ends at %2").arg(child->objectName()).arg(inWindow.right())));
+        }
+        const auto* number = detail->findChild<QLabel*>(QStringLiteral("numberLabel"));
+        QVERIFY(number);
+        QCOMPARE(number->text(), QStringLiteral("12"));
+    }
+
+    // Making a document takes a moment: it shows progress and repeat clicks make no second one.
+    void pdfRepeatClicksMakeOneDocument()
+    {
+        auto* detail = new DetallePresupuestoScreen(m_session->context(), stored());
+        QPromise<Result<QString, ErrorMessage>> pending;
+        int calls = 0;
+        detail->setGeneradorPdf([&](const Presupuesto&) {
+            ++calls;
+            pending.start();
+            return pending.future();
+        });
+        AppWindow w(detail);
+        const auto* progress = detail->findChild<QWidget*>(QStringLiteral("busyBar"));
+        QVERIFY(progress);
+        detail->generarPdf();
+        detail->generarPdf();
+        detail->enviarPdfWhatsapp();
+        QCOMPARE(calls, 1);
+        QVERIFY(detail->isMakingPdf());
+        QVERIFY(progress->isVisible());
+        QSignalSpy done(detail, &DetallePresupuestoScreen::operationFinished);
+        pending.addResult(Result<QString, ErrorMessage>(QStringLiteral("presupuesto.pdf")));
+        pending.finish();
+        QVERIFY(done.wait(5000));
+        QVERIFY(!detail->isMakingPdf());
+        QVERIFY(!progress->isVisible());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/obranova_app.h"
 #include "platform/print_share_dialog.h"
 #include "services/notification_service.h"
+#include "widgets/responsive.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ int main(int argc, char* argv[])
     SessionStore session;
     ApiClient api(ApiClient::defaultBaseUrl(), &session);
     ObranovaApp window(AppContext{&api, &session});
-    window.resize(1280, 800);
+    window.resize(fitToScreen(&window, QSize(1280, 800)));
     window.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/buttons.h"
 #include "widgets/icons.h"
+#include "widgets/responsive.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +46,7 @@ PrintShareDialog::PrintShareDialog(const QString& fileName, const QByteArray& pd
     setWindowTitle(fileName);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(u"#PrintShareDialog { background: %1; }"_s.arg(Theme::css(Theme::main().background)));
-    resize(860, 900);
+    resize(fitToScreen(this, QSize(860, 900)));
 
     // The preview and the system viewer both read a real file under the document's own name.
     if (m_dir.isValid()) {
@@ -219,15 +221,32 @@ void PrintShareDialog::imprimir()
     }
 }
 
+QString PrintShareDialog::carpetaVisor()
+{
+    // One folder for the whole run, emptied when the run starts using it and removed at exit, so
+    // clients' documents do not pile up in the temporary folder.
+    static const QString folder = [] {
+        const QString path
+            = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"obranova-visor"_s);
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        qAddPostRoutine([] { QDir(carpetaVisor()).removeRecursively(); });
+        return path;
+    }();
+    return folder;
+}
+
 void PrintShareDialog::abrirEnVisor()
 {
     // The viewer gets a copy of its own: the preview's folder goes away with this dialog, perhaps
-    // before the viewer has read the file.
-    QTemporaryDir handOver(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"obranova-XXXXXX"_s));
-    handOver.setAutoRemove(false);
-    const QString path = handOver.isValid() ? QDir(handOver.path()).filePath(m_fileName) : QString();
-    if (path.isEmpty() || !guardarEn(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+    // before the viewer has read the file. A copy still open in a viewer may be locked, so a
+    // second one gets a name of its own.
+    const QDir dir(carpetaVisor());
+    QString path = dir.filePath(m_fileName);
+    for (int n = 2; QFileInfo::exists(path) && !QFile::remove(path) && n < 100; ++n) {
+        path = dir.filePath(QFileInfo(m_fileName).completeBaseName() + u" (%1).pdf"_s.arg(n));
+    }
+    if (!guardarEn(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         mostrarAviso(u"No se encontró un visor de PDF en el sistema."_s, true);
     }
 }

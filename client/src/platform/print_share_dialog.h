@@ -36,6 +36,8 @@ public Q_SLOTS:
     void guardar();
     void imprimir();
     void abrirEnVisor();
+    // Where the viewer's copies go during this run.
+    static QString carpetaVisor();
 
 private:
     void mostrarAviso(const QString& text, bool error);

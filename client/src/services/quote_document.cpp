@@ -170,7 +170,8 @@ ElementPtr total(const Datos& datos)
 {
     return box(BoxStyle().fill(kBrand).radius(12).padding(16, 12),
                row({expanded(text(u"TOTAL"_s, TextStyle(16).bold().color(kWhite))),
-                    text(dinero(datos.presupuesto.total), TextStyle(22).bold().color(kWhite))},
+                    // The quote's price: `total`, or the labour amount when the total is 0.
+                    text(dinero(datos.presupuesto.importePrincipal()), TextStyle(22).bold().color(kWhite))},
                    8, CrossAlign::Center));
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -69,6 +70,9 @@ QPushButton* OverlayDialog::addButton(const QString& text, Role role)
     }
     connect(button, &QPushButton::clicked, this, [this, text] { choose(text); });
     m_buttons->addWidget(button);
+    if (role != Role::Cancel) {
+        m_default = button; // what Enter does, unless another button has the focus
+    }
     return button;
 }
 
@@ -119,6 +123,14 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         choose(QString());
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QPushButton* target = focused && isAncestorOf(focused) ? focused : m_default.data();
+        if (target && target->isEnabled()) {
+            target->click();
+        }
         return;
     }
     QWidget::keyPressEvent(event);

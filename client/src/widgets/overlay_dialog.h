@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 // A modal dialog drawn inside the window: a dimmed backdrop and a centred card with a title,
 // an optional message, a body for extra content and a row of buttons. It does not block: the
-// choice arrives through finished() ("" when dismissed by the backdrop or Escape).
+// choice arrives through finished() ("" when dismissed by the backdrop or Escape). Enter
+// presses the focused button, or else the dialog's action (the last button that is not "Cancel").
 class OverlayDialog : public QWidget
 {
     Q_OBJECT
@@ -47,5 +48,6 @@ private:
     QFrame* m_panel;
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
+    QPointer<QPushButton> m_default;
     bool m_done = false;
 };

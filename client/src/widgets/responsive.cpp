@@ -1,5 +1,8 @@
 #include "widgets/responsive.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QEvent>
 
 BreakpointWatcher::BreakpointWatcher(QWidget* target, int breakpoint)
@@ -21,4 +24,15 @@ bool BreakpointWatcher::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+QSize fitToScreen(const QWidget* widget, QSize preferred)
+{
+    const QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return preferred;
+    }
+    // A margin for the window's frame and title bar.
+    const QSize available = screen->availableGeometry().size() - QSize(24, 48);
+    return preferred.boundedTo(available).expandedTo(widget ? widget->minimumSize() : QSize());
 }

@@ -17,6 +17,10 @@ constexpr bool isWide(int width, int breakpoint)
 }
 } // namespace Breakpoints
 
+// `preferred`, made smaller where needed to fit the available area of the screen `widget` is on
+// (the primary screen before it is shown), whatever the scale: nothing essential below the edge.
+QSize fitToScreen(const QWidget* widget, QSize preferred);
+
 // Watches a widget's width and reports when it crosses a breakpoint (and once at start).
 class BreakpointWatcher : public QObject
 {

@@ -7,6 +7,8 @@
 #include "screens/clientes/cliente_menu_sheet.h"
 #include "screens/clientes/detalle_cliente_screen.h"
 #include "services/clientes_api.h"
+#include "format/count_format.h"
+#include "widgets/refresh_keys.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -102,6 +104,7 @@ QWidget* ClientesScreen::buildContent()
     m_headerLayout = header.layout;
     m_registrados = header.count;
     connect(header.refresh, &QToolButton::clicked, this, &ClientesScreen::cargarClientes);
+    addRefreshKeys(this, [this] { cargarClientes(); });
     connect(header.primary, &QPushButton::clicked, this, &ClientesScreen::nuevoCliente);
     column->addLayout(m_headerLayout);
 
@@ -196,16 +199,16 @@ void ClientesScreen::refilter()
 
     const ResumenClientes r = m_lista.resumen();
     m_registrados->setText(registradosTexto());
-    m_tiles.at(0)->setValue(QString::number(r.total));
-    m_tiles.at(1)->setValue(QString::number(r.conTelefono));
-    m_tiles.at(2)->setValue(QString::number(r.conEmail));
-    m_tiles.at(3)->setValue(QString::number(r.localidades));
+    m_tiles.at(0)->setValue(CountFormat::count(r.total));
+    m_tiles.at(1)->setValue(CountFormat::count(r.conTelefono));
+    m_tiles.at(2)->setValue(CountFormat::count(r.conEmail));
+    m_tiles.at(3)->setValue(CountFormat::count(r.localidades));
     m_conteo->setText(conteoTexto());
 }
 
 QString ClientesScreen::registradosTexto() const
 {
-    return QString::number(m_lista.size()) + QStringLiteral(" clientes registrados");
+    return CountFormat::count(m_lista.size()) + QStringLiteral(" clientes registrados");
 }
 
 QString ClientesScreen::conteoTexto() const

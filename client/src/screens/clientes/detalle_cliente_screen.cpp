@@ -2,6 +2,7 @@
 
 #include "api/async.h"
 #include "clientes/lista_clientes.h"
+#include "format/count_format.h"
 #include "format/date_format.h"
 #include "format/money_format.h"
 #include "platform/url_launcher.h"
@@ -10,6 +11,7 @@
 #include "screens/clientes/historial_card.h"
 #include "screens/presupuestos/detalle_presupuesto_screen.h"
 #include "services/presupuestos_api.h"
+#include "widgets/refresh_keys.h"
 #include "widgets/side_columns.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
@@ -193,6 +195,7 @@ QWidget* DetalleClienteScreen::buildHeader()
     auto* refresh = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, card);
     refresh->setObjectName(QStringLiteral("refreshButton"));
     connect(refresh, &QToolButton::clicked, this, &DetalleClienteScreen::cargarHistorial);
+    addRefreshKeys(this, [this] { cargarHistorial(); });
     right->addWidget(refresh);
     auto* edit = Buttons::outlined(QStringLiteral("Editar cliente"), QStringLiteral("edit"), card);
     edit->setObjectName(QStringLiteral("editClientButton"));
@@ -349,9 +352,9 @@ QString DetalleClienteScreen::summaryValue(int index) const
 void DetalleClienteScreen::showHistorial()
 {
     m_historySpinner->setVisible(m_loading);
-    m_summary.at(0)->setValue(QString::number(m_presupuestos.size()));
-    m_summary.at(1)->setValue(QString::number(aceptados()));
-    m_summary.at(2)->setValue(QString::number(enEjecucion()));
+    m_summary.at(0)->setValue(CountFormat::count(m_presupuestos.size()));
+    m_summary.at(1)->setValue(CountFormat::count(aceptados()));
+    m_summary.at(2)->setValue(CountFormat::count(enEjecucion()));
     m_summary.at(3)->setValue(MoneyFormat::spaced(totalPresupuestado()));
 
     while (QLayoutItem* item = m_historyList->takeAt(0)) {

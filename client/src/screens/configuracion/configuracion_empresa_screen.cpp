@@ -7,6 +7,7 @@
 #include "repositories/empresa_repository.h"
 #include "screens/configuracion/logo_preview.h"
 #include "services/empresa_api_service.h"
+#include "widgets/refresh_keys.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -164,6 +165,11 @@ QWidget* ConfiguracionEmpresaScreen::buildHeader()
         "QToolButton:disabled { background: transparent; }"_s.arg(
             Theme::css(Theme::main().card), Theme::css(Theme::main().border), Theme::css(Theme::main().accent)));
     connect(m_refresh, &QToolButton::clicked, this, &ConfiguracionEmpresaScreen::cargar);
+    addRefreshKeys(this, [this] {
+        if (m_refresh->isEnabled()) {
+            cargar();
+        }
+    });
     row->addWidget(m_refresh, 0, Qt::AlignVCenter);
 
     m_headerSave = new PrimaryButton(u"Guardar"_s, u"save"_s, header);

@@ -14,6 +14,7 @@
 #include "screens/home/side_bar.h"
 #include "screens/ia/asistente_ia_screen.h"
 #include "screens/presupuestos/presupuestos_screen.h"
+#include "widgets/refresh_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/responsive.h"
@@ -60,6 +61,7 @@ QWidget* HomeScreenV2::buildDesktop()
     m_desktopDashboard = new DashboardPlaceholder(DashboardPlaceholder::Form::Wide);
     connect(m_desktopDashboard, &DashboardPlaceholder::openIaRequested, this, &HomeScreenV2::_openIa);
     scroll->setWidget(m_desktopDashboard);
+    addRefreshKeys(scroll, [this] { _refresh(); });
     m_content->addWidget(scroll);
     row->addWidget(m_content, 1);
     return view;
@@ -88,6 +90,7 @@ QWidget* HomeScreenV2::buildMobile()
     auto* refresh = Buttons::icon(QStringLiteral("refresh"), QStringLiteral("Actualizar"), Theme::main().text, home);
     refresh->setObjectName(QStringLiteral("refreshButton"));
     connect(refresh, &QToolButton::clicked, this, &HomeScreenV2::_refresh);
+    addRefreshKeys(home, [this] { _refresh(); });
     top->addWidget(refresh);
     homeColumn->addLayout(top);
 

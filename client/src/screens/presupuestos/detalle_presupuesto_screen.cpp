@@ -371,7 +371,13 @@ void DetallePresupuestoScreen::cargarResumenCobros()
 void DetallePresupuestoScreen::setBusy(bool busy)
 {
     m_busy = busy;
-    m_progress->setVisible(busy);
+    m_progress->setVisible(m_busy || m_makingPdf);
+}
+
+void DetallePresupuestoScreen::setMakingPdf(bool making)
+{
+    m_makingPdf = making;
+    m_progress->setVisible(m_busy || m_makingPdf);
 }
 
 void DetallePresupuestoScreen::closeWithTrue()
@@ -496,11 +502,13 @@ void DetallePresupuestoScreen::enviarWhatsapp()
 
 void DetallePresupuestoScreen::enviarPdfWhatsapp()
 {
-    if (m_busy) {
+    if (m_busy || m_makingPdf) {
         return;
     }
     setBusy(true);
+    setMakingPdf(true);
     whenDone(m_generadorPdf(m_presupuesto), this, [this](const Result<QString, ErrorMessage>& result) {
+        setMakingPdf(false);
         setBusy(false);
         if (!result.ok()) {
             SnackBar::show(this, QStringLiteral("No fue posible generar el PDF."), SnackBar::Kind::Error);
@@ -516,10 +524,12 @@ void DetallePresupuestoScreen::enviarPdfWhatsapp()
 
 void DetallePresupuestoScreen::generarPdf()
 {
-    if (m_busy) {
+    if (m_busy || m_makingPdf) {
         return;
     }
+    setMakingPdf(true);
     whenDone(m_generadorPdf(m_presupuesto), this, [this](const Result<QString, ErrorMessage>& result) {
+        setMakingPdf(false);
         // A failed document is said, not swallowed.
         if (!result.ok()) {
             SnackBar::show(this, QStringLiteral("No fue posible generar el PDF."), SnackBar::Kind::Error);

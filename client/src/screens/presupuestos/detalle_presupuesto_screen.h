@@ -37,6 +37,8 @@ public:
     double cobrado() const { return m_cobrado; }
     double saldoPendiente() const;
     bool isBusy() const { return m_busy; }
+    // A document is being made (and its dialog may be open): repeat clicks are ignored.
+    bool isMakingPdf() const { return m_makingPdf; }
     bool isLoadingCobros() const { return m_loadingCobros; }
 
     QString cobradoText() const;
@@ -74,6 +76,7 @@ private:
     QWidget* section(const QString& icon, const QString& title, const QString& text);
     void applyWidth();
     void setBusy(bool busy);
+    void setMakingPdf(bool making);
     void showCobros();
     void closeWithTrue();
 
@@ -81,6 +84,7 @@ private:
     Presupuesto m_presupuesto;
     GeneradorPdf m_generadorPdf;
     bool m_busy = false;
+    bool m_makingPdf = false;
     bool m_loadingCobros = true;
     double m_cobrado = 0.0;
     QString m_saldoIconName;

@@ -1,6 +1,7 @@
 #include "screens/presupuestos/presupuestos_screen.h"
 
 #include "api/async.h"
+#include "format/count_format.h"
 #include "format/money_format.h"
 #include "screens/presupuestos/detalle_presupuesto_screen.h"
 #include "screens/presupuestos/filtros_presupuestos_card.h"
@@ -9,6 +10,7 @@
 #include "screens/presupuestos/presupuesto_card_delegate.h"
 #include "screens/presupuestos/presupuesto_list_model.h"
 #include "services/presupuestos_api.h"
+#include "widgets/refresh_keys.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -101,6 +103,7 @@ QWidget* PresupuestosScreen::buildContent()
     m_headerLayout = header.layout;
     m_registrados = header.count;
     connect(header.refresh, &QToolButton::clicked, this, &PresupuestosScreen::cargarPresupuestos);
+    addRefreshKeys(this, [this] { cargarPresupuestos(); });
     connect(header.primary, &QPushButton::clicked, this, &PresupuestosScreen::nuevoPresupuesto);
     column->addLayout(m_headerLayout);
 
@@ -212,10 +215,10 @@ void PresupuestosScreen::refilter()
     m_sinResultados->setVisible(visibles == 0);
 
     const ResumenPresupuestos r = m_lista.resumen();
-    m_registrados->setText(QString::number(r.presupuestos) + QStringLiteral(" presupuestos registrados"));
-    m_counters.at(0)->setValue(QString::number(r.presupuestos));
-    m_counters.at(1)->setValue(QString::number(r.pendientes));
-    m_counters.at(2)->setValue(QString::number(r.aceptados));
+    m_registrados->setText(CountFormat::count(r.presupuestos) + QStringLiteral(" presupuestos registrados"));
+    m_counters.at(0)->setValue(CountFormat::count(r.presupuestos));
+    m_counters.at(1)->setValue(CountFormat::count(r.pendientes));
+    m_counters.at(2)->setValue(CountFormat::count(r.aceptados));
     m_counters.at(3)->setValue(MoneyFormat::spaced(r.totalAceptado));
     m_resultados->setText(conteoTexto());
     m_ordenActual->setText(FiltrosPresupuestos::etiqueta(m_filtro.orden));
@@ -234,7 +237,7 @@ QList<Presupuesto> PresupuestosScreen::presupuestosVisibles() const
 QString PresupuestosScreen::conteoTexto() const
 {
     const int n = m_model->rowCount();
-    return QString::number(n) + (n == 1 ? QStringLiteral(" resultado") : QStringLiteral(" resultados"));
+    return CountFormat::count(n) + (n == 1 ? QStringLiteral(" resultado") : QStringLiteral(" resultados"));
 }
 
 bool PresupuestosScreen::ofreceLimpiarFiltros() const
