@@ -13,29 +13,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
-        QTest::newRow("empty") << QString() << 0.0;
-        QTest::newRow("blanks and sign only") << QStringLiteral(" $  ") << 0.0;
-        QTest::newRow("argentine thousands with sign") << QStringLiteral("$ 1.234.567") << 1234567.0;
-        QTest::newRow("argentine with decimals") << QStringLiteral("1.234,50") << 1234.5;
-        QTest::newRow("english with decimals") << QStringLiteral("1,234.50") << 1234.5;
-        QTest::newRow("english millions") << QStringLiteral("1,234,567.89") << 1234567.89;
-        QTest::newRow("comma decimal") << QStringLiteral("1234,5") << 1234.5;
-        QTest::newRow("lone comma is decimal even before three digits") << QStringLiteral("1,234") << 1.234;
-        QTest::newRow("dot and three digits is thousands") << QStringLiteral("1.234") << 1234.0;
-        QTest::newRow("dot and one digit") << QStringLiteral("12.5") << 12.5;
-        QTest::newRow("dot and two digits") << QStringLiteral("12.50") << 12.5;
-        QTest::newRow("dot and four digits") << QStringLiteral("1.2345") << 1.2345;
-        QTest::newRow("spaces inside") << QStringLiteral("10 000") << 10000.0;
-        QTest::newRow("letters") << QStringLiteral("abc") << 0.0;
-        QTest::newRow("digits and letters") << QStringLiteral("12abc") << 0.0;
-        QTest::newRow("inf is not an amount") << QStringLiteral("inf") << 0.0;
-        QTest::newRow("nan is not an amount") << QStringLiteral("nan") << 0.0;
+        QTest::addColumn<bool>("readable"); // false: a form refuses it instead of saving $ 0
+        QTest::newRow("empty") << QString() << 0.0 << true;
+        QTest::newRow("blanks and sign only") << QStringLiteral(" $  ") << 0.0 << true;
+        QTest::newRow("argentine thousands with sign") << QStringLiteral("$ 1.234.567") << 1234567.0 << true;
+        QTest::newRow("argentine with decimals") << QStringLiteral("1.234,50") << 1234.5 << true;
+        QTest::newRow("english with decimals") << QStringLiteral("1,234.50") << 1234.5 << true;
+        QTest::newRow("english millions") << QStringLiteral("1,234,567.89") << 1234567.89 << true;
+        QTest::newRow("comma decimal") << QStringLiteral("1234,5") << 1234.5 << true;
+        QTest::newRow("lone comma is decimal even before three digits") << QStringLiteral("1,234") << 1.234 << true;
+        QTest::newRow("dot and three digits is thousands") << QStringLiteral("1.234") << 1234.0 << true;
+        QTest::newRow("dot and one digit") << QStringLiteral("12.5") << 12.5 << true;
+        QTest::newRow("dot and two digits") << QStringLiteral("12.50") << 12.5 << true;
+        QTest::newRow("dot and four digits") << QStringLiteral("1.2345") << 1.2345 << true;
+        QTest::newRow("spaces inside") << QStringLiteral("10 000") << 10000.0 << true;
+        QTest::newRow("letters") << QStringLiteral("abc") << 0.0 << false;
+        QTest::newRow("digits and letters") << QStringLiteral("12abc") << 0.0 << false;
+        QTest::newRow("inf is not an amount") << QStringLiteral("inf") << 0.0 << false;
+        QTest::newRow("nan is not an amount") << QStringLiteral("nan") << 0.0 << false;
+        QTest::newRow("thousands in words") << QStringLiteral("15mil") << 0.0 << false;
+        QTest::newRow("two decimal commas") << QStringLiteral("1,5,5") << 0.0 << false;
     }
     void leer()
     {
         QFETCH(QString, text);
         QFETCH(double, value);
+        QFETCH(bool, readable);
         QCOMPARE(Importe::leer(text), value);
+        const std::optional<double> strict = Importe::leerEstricto(text);
+        QCOMPARE(strict.has_value(), readable);
+        if (strict) {
+            QCOMPARE(*strict, value);
+        }
     }
 
     void numeroEditable_data()

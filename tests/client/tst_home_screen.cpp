@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "screens/clientes/cliente_form_screen.h"
 #include "screens/clientes/clientes_screen.h"
 #include "screens/auth/brand_panel.h"
 #include "screens/auth/login_screen.h"
@@ -12,8 +13,11 @@
 #include "screens/home/side_item.h"
 #include "screens/home/sidebar_profile_avatar.h"
 #include "scripted_screen_test.h"
+#include "widgets/overlay_dialog.h"
 #include "widgets/theme.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -141,6 +145,9 @@ private Q_SLOTS:
         m_server->on(QStringLiteral("dashboard/account.php"), 401, R"({"ok":false})");
         auto w = openHome(1366);
         HomeScreenV2* home = homeOf(*w);
+        // The bundle did arrive (as the fallback), after both requests were answered.
+        QVERIFY(home->hasLoadedAccount());
+        QCOMPARE(m_server->count(QStringLiteral("dashboard/account.php")), 1);
         QVERIFY(!home->isAdmin());
         QVERIFY(!home->sideBar()->showsAdminEntries());
         QCOMPARE(home->displayName(), QStringLiteral("técnico"));
@@ -153,7 +160,7 @@ private Q_SLOTS:
         }
     }
 
-    void desktopPagesStartFresh()
+    void desktopPagesStartFreshButTheSamePageKeepsItsScreens()
     {
         auto w = openHome(1366);
         HomeScreenV2* home = homeOf(*w);
@@ -167,11 +174,82 @@ private Q_SLOTS:
         QCOMPARE(clientes->depth(), 2);
         QVERIFY(home->sideBar()->isVisible());
 
+        // The entry of the page already shown changes nothing.
+        home->sideBar()->item(DashboardPage::Clientes)->click();
+        QCOMPARE(home->pageStack(), clientes);
+        QCOMPARE(clientes->depth(), 2);
+
         home->sideBar()->item(DashboardPage::Agenda)->click();
         home->sideBar()->item(DashboardPage::Clientes)->click();
         QCOMPARE(home->pageStack()->depth(), 1);
         QVERIFY(qobject_cast<ClientesScreen*>(home->pageStack()->top()));
         QCOMPARE(w->stack->depth(), 1); // nothing covered the window
+    }
+
+    // Leaving a page whose form holds typed work asks first; keeping it leaves everything as it was.
+    void leavingAFormWithTypedWorkAsks_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("nothing typed: leaves at once") << false << QString() << true;
+        QTest::newRow("typed, keeps editing") << true << QStringLiteral("Cancelar") << false;
+        QTest::newRow("typed, dismissed") << true << QString() << false;
+        QTest::newRow("typed, discards") << true << QStringLiteral("Descartar") << true;
+    }
+    void leavingAFormWithTypedWorkAsks()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, choice);
+        QFETCH(bool, left);
+        auto w = openHome(1366);
+        HomeScreenV2* home = homeOf(*w);
+        home->sideBar()->item(DashboardPage::Clientes)->click();
+        auto* form = new AgregarClienteScreen(m_session->context());
+        home->pageStack()->push(form);
+        QPointer<QWidget> alive(form);
+        if (typed) {
+            QTest::keyClicks(form->nombreController(), QStringLiteral("Ana"));
+        }
+        home->sideBar()->item(DashboardPage::Presupuestos)->click();
+        OverlayDialog* question = w->window->findChild<OverlayDialog*>();
+        QCOMPARE(question != nullptr, typed);
+        if (question) {
+            QCOMPARE(home->selectedPage(), DashboardPage::Clientes);
+            question->choose(choice);
+        }
+        QCOMPARE(home->selectedPage(), left ? DashboardPage::Presupuestos : DashboardPage::Clientes);
+        QVERIFY(home->sideBar()->item(home->selectedPage())->isChecked());
+        if (left) {
+            QTRY_VERIFY(!alive);
+        } else {
+            QVERIFY(alive);
+            QCOMPARE(form->nombreController()->text(), QStringLiteral("Ana"));
+        }
+    }
+
+    // Going below 900 keeps the page the user was on, with its screens; "Inicio" goes back.
+    void narrowWindowKeepsThePage()
+    {
+        auto w = openHome(1366);
+        HomeScreenV2* home = homeOf(*w);
+        home->sideBar()->item(DashboardPage::Clientes)->click();
+        NavigationStack* clientes = home->pageStack();
+        auto* detail = new QWidget;
+        clientes->push(detail);
+        w->resize(420);
+        QTRY_VERIFY(!home->isDesktopLayout());
+        QCOMPARE(home->pageStack(), clientes);
+        QVERIFY(detail->isVisible());
+        QVERIFY(home->bottomBar()->isVisible());
+        w->resize(1366);
+        QTRY_VERIFY(home->isDesktopLayout());
+        QVERIFY(detail->isVisible());
+        w->resize(420);
+        QTRY_VERIFY(!home->isDesktopLayout());
+        home->bottomBar()->button(BottomBar::Inicio)->click();
+        QCOMPARE(home->selectedPage(), DashboardPage::Inicio);
+        QCOMPARE(home->pageStack(), nullptr);
     }
 
     void bottomBarPushesOverTheWindowAndReturnsToInicio()
@@ -195,12 +273,18 @@ private Q_SLOTS:
     void signOut()
     {
         QFETCH(bool, fromMoreSheet);
-        auto w = openHome(fromMoreSheet ? 420 : 1366);
+        auto w = openHome(1366);
         HomeScreenV2* home = homeOf(*w);
-        w->stack->push(new QWidget); // something open on top must go as well
-        w->stack->pop();
+        // Something open on top must go as well: a page with a screen pushed in it.
+        home->sideBar()->item(DashboardPage::Clientes)->click();
+        QPointer<QWidget> pushed = new QWidget;
+        home->pageStack()->push(pushed);
         if (fromMoreSheet) {
-            home->_showMore();
+            w->resize(420);
+            QTRY_VERIFY(!home->isDesktopLayout());
+            QVERIFY(pushed->isVisible()); // the page stayed on through the switch
+            home->bottomBar()->button(BottomBar::Mas)->click();
+            QVERIFY(home->moreSheet());
             QPushButton* logout = home->moreSheet()->findChild<QPushButton*>(QStringLiteral("moreLogout"));
             QVERIFY(logout);
             logout->click();
@@ -214,6 +298,7 @@ private Q_SLOTS:
         QVERIFY(m_session->session->token().isEmpty());
         QVERIFY(m_session->session->email().isEmpty());
         QTRY_VERIFY(w->window->findChildren<HomeScreenV2*>().isEmpty());
+        QTRY_VERIFY(!pushed);
     }
 };
 

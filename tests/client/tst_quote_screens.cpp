@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPromise>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QSignalSpy>
@@ -186,6 +187,53 @@ private Q_SLOTS:
         QCOMPARE(visible.at(2).id, QStringLiteral("2")); // 500 of labour, total 0
     }
 
+    // Pushed over the whole window (narrow layout), the list has a way back in every state.
+    void pushedListHasAWayBackInEveryState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("how");
+        for (const QString& state : {QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("empty")}) {
+            for (const QString& how : {QStringLiteral("arrow"), QStringLiteral("escape"), QStringLiteral("mouse back")}) {
+                QTest::newRow(qPrintable(state + QLatin1Char(' ') + how)) << state << how;
+            }
+        }
+    }
+    void pushedListHasAWayBackInEveryState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, how);
+        if (state == QStringLiteral("loading")) {
+            m_server->hangOn(QStringLiteral("presupuestos/list.php"));
+        } else if (state == QStringLiteral("error")) {
+            m_server->on(QStringLiteral("presupuestos/list.php"), 200, "<b>Fatal error</b>");
+        } else {
+            m_server->on(QStringLiteral("presupuestos/list.php"), 200, R"({"ok":true,"presupuestos":[]})");
+        }
+        AppWindow w(new QWidget, 420);
+        auto* list = new PresupuestosScreen(m_session->context(), true);
+        QSignalSpy loaded(list, &PresupuestosScreen::loaded);
+        w.stack->push(list);
+        if (state != QStringLiteral("loading")) {
+            QVERIFY(loaded.wait(5000));
+        }
+        QCOMPARE(list->vista(), state == QStringLiteral("loading") ? PresupuestosScreen::Vista::Cargando
+                                : state == QStringLiteral("error")  ? PresupuestosScreen::Vista::Error
+                                                                    : PresupuestosScreen::Vista::Vacio);
+        if (how == QStringLiteral("arrow")) {
+            QToolButton* back = nullptr;
+            for (QToolButton* b : list->findChildren<QToolButton*>(QStringLiteral("backButton"))) {
+                back = b->isVisibleTo(list) ? b : back;
+            }
+            QVERIFY(back);
+            back->click();
+        } else if (how == QStringLiteral("escape")) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : list, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(list, Qt::BackButton);
+        }
+        QCOMPARE(w.stack->depth(), 1);
+    }
+
     void largeCountsAreGrouped()
     {
         QByteArray quotes;
@@ -339,6 +387,43 @@ private Q_SLOTS:
         box->setFocus();
         wheelDown();
         QCOMPARE(box->currentIndex(), 1);
+    }
+
+    // "abc" or "15mil" is not saved as $ 0: the field is marked, shown and focused, nothing is sent.
+    void editorRefusesAmountsThatAreNotNumbers_data()
+    {
+        QTest::addColumn<int>("field"); // -1: the price; otherwise a cost
+        QTest::addColumn<QString>("text");
+        QTest::newRow("price in words") << -1 << QStringLiteral("15mil");
+        QTest::newRow("price letters") << -1 << QStringLiteral("abc");
+        QTest::newRow("hidden cost") << 4 << QStringLiteral("diez");
+    }
+    void editorRefusesAmountsThatAreNotNumbers()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        Presupuesto p = stored();
+        p.costoMateriales = 0;
+        auto* editor = new NuevoPresupuestoScreen(m_session->context(), p);
+        QSignalSpy loaded(editor, &NuevoPresupuestoScreen::clientesLoaded);
+        AppWindow w(editor, 1366, 500);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(!editor->costosExpanded());
+        MoneyField* money = field < 0 ? editor->precioField() : editor->costoFields().at(field);
+        money->setText(text);
+        QVERIFY(money->property("invalid").toBool());
+        editor->trabajoField()->setFocus();
+        editor->guardarPresupuesto();
+        QCOMPARE(snackText(w), MoneyField::InvalidMessage);
+        QCOMPARE(m_server->count(QStringLiteral("presupuestos/save.php")), 0);
+        QVERIFY(!editor->isSaving());
+        QVERIFY(editor->costosExpanded() || field < 0);
+        QCOMPARE(QApplication::focusWidget(), money);
+
+        money->setText(QStringLiteral("15.000"));
+        QVERIFY(!money->property("invalid").toBool());
+        editor->guardarPresupuesto();
+        QTRY_COMPARE(m_server->count(QStringLiteral("presupuestos/save.php")), 1);
     }
 
     void editorWithoutTheQuotesClientAsksForOne()

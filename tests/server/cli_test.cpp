@@ -255,8 +255,8 @@ TEST_P(CliTest, TimesFollowTheBusinessZoneNotTheProcessZone)
 
 TEST_P(CliTest, UnknownTimeZoneIsRefused)
 {
-    for (const std::string zone : {"Mars/Olympus_Mons", "../../../etc/passwd", "UTC;rm"}) {
-        auto run = runServer("migrate " + databaseArg() + " --timezone '" + zone + "'");
+    for (const char* zone : {"Mars/Olympus_Mons", "../../../etc/passwd", "UTC;rm"}) {
+        auto run = runServer("migrate " + databaseArg() + " --timezone '" + std::string(zone) + "'");
         EXPECT_EQ(run.exitCode, 2) << zone;
         EXPECT_NE(run.output.find("Zona horaria desconocida"), std::string::npos) << run.output;
     }
