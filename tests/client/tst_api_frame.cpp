@@ -167,8 +167,12 @@ private Q_SLOTS:
         QTest::newRow("array: support wants an object")
             << CallStyle::Support << 200 << QByteArray("[1,2]") << O::InvalidBody
             << QStringLiteral("Respuesta inválida del servidor.");
-        QTest::newRow("array: administration reads no body")
-            << CallStyle::Administration << 200 << QByteArray("[1,2]") << O::Failed << fallback;
+        QTest::newRow("array: administration says invalid")
+            << CallStyle::Administration << 200 << QByteArray("[1,2]") << O::InvalidBody
+            << QStringLiteral("El servidor devolvió una respuesta inválida.");
+        QTest::newRow("not JSON: administration says invalid")
+            << CallStyle::Administration << 502 << QByteArray("<html>Bad gateway</html>") << O::InvalidBody
+            << QStringLiteral("El servidor devolvió una respuesta inválida.");
     }
     void answers()
     {

@@ -76,6 +76,12 @@ private Q_SLOTS:
             << int(ClientesScreen::Vista::Error) << QStringLiteral("Error de conexión con el servidor");
         QTest::newRow("backend's error") << QByteArray(R"({"ok":false,"error":"Token inválido"})")
                                          << int(ClientesScreen::Vista::Error) << QStringLiteral("Token inválido");
+        QTest::newRow("error that is not text is unreadable")
+            << QByteArray(R"({"ok":false,"error":{"code":7}})") << int(ClientesScreen::Vista::Error)
+            << QStringLiteral("Error de conexión con el servidor");
+        QTest::newRow("null error takes the fallback")
+            << QByteArray(R"({"ok":false,"error":null})") << int(ClientesScreen::Vista::Error)
+            << QStringLiteral("No se pudieron cargar los clientes");
     }
     void listStates()
     {

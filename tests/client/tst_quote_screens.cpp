@@ -148,6 +148,16 @@ private Q_SLOTS:
         }
         QCOMPARE(screen->vista(), PresupuestosScreen::Vista::Error);
         QCOMPARE(screen->findChild<ErrorPanel*>()->message(), error);
+        // The message shows whole, at the narrow width too.
+        for (int width : {1366, 360}) {
+            w->resize(width);
+            QTRY_COMPARE(screen->width(), width);
+            QCoreApplication::processEvents();
+            const QLabel* text = screen->findChild<ErrorPanel*>()->findChildren<QLabel*>().constLast();
+            QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                     qPrintable(QStringLiteral("%1 px tall for %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
+            QVERIFY(text->mapTo(w->window.get(), QPoint(text->width(), 0)).x() <= width);
+        }
         // "Reintentar" loads again.
         m_server->on(QStringLiteral("presupuestos/list.php"), 200, R"({"ok":true,"presupuestos":[]})");
         QSignalSpy loaded(screen, &PresupuestosScreen::loaded);

@@ -1,17 +1,27 @@
+#include "screens/clientes/cliente_card_delegate.h"
 #include "widgets/error_panel.h"
 #include "widgets/navigation_stack.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/refresh_keys.h"
+#include "widgets/theme.h"
+#include "widgets/wrap_text.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
-// The navigation stack's result contract and the error panel's retry, which later screens
-// build on.
+// The navigation stack's result contract, the error panel, dialogs and the text and keyboard habits
+// every screen relies on.
 class TestWidgetKit : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { Theme::install(*qApp); }
+
     void poppedScreenHandsItsResultToTheOpener()
     {
         NavigationStack stack;
@@ -73,6 +83,164 @@ private Q_SLOTS:
         button->click();
         QCOMPARE(retry.count(), 1);
         QCOMPARE(panel.message(), QStringLiteral("No se pudo cargar la cuenta."));
+    }
+
+    // A narrow panel wraps its whole message instead of cutting it at the first line's width.
+    void errorPanelShowsItsWholeMessage()
+    {
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        auto* panel = new ErrorPanel(QStringLiteral("Error de conexión con el servidor"), &holder);
+        layout->addWidget(panel);
+        holder.resize(220, 500);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        auto* label = panel->findChildren<QLabel*>().constLast();
+        QCOMPARE(panel->message(), QStringLiteral("Error de conexión con el servidor"));
+        QVERIFY(label->width() <= panel->width());
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    }
+
+    void wrappableBreaksOnlyLongWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("ordinary words") << QStringLiteral("Instalación de calefón en departamento") << false;
+        QTest::newRow("long spanish word") << QStringLiteral("electrodomésticos") << false;
+        QTest::newRow("serial number") << QStringLiteral("SN ") + QString(40, QLatin1Char('7')) << true;
+        QTest::newRow("address") << QStringLiteral("ver https://example.com/manuales/caldera-modelo-x.pdf") << true;
+        QTest::newRow("emoji in a long run") << QStringLiteral("🔧").repeated(30) << true;
+    }
+    void wrappableBreaksOnlyLongWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, changed);
+        const QString shown = wrappable(text);
+        QCOMPARE(shown != text, changed);
+        QCOMPARE(unwrappable(shown), text);
+        // Never splits a character made of two halves.
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            QVERIFY(!(shown.at(i - 1).isHighSurrogate() && !shown.at(i).isLowSurrogate()));
+        }
+    }
+
+    // The client card's small items: whatever the width, none vanishes; what does not fit is cut
+    // with an ellipsis.
+    void clientCardItemsAreNeverDropped_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 600;
+        QTest::newRow("narrow") << 220;
+        QTest::newRow("narrowest card") << 180;
+    }
+    void clientCardItemsAreNeverDropped()
+    {
+        QFETCH(int, width);
+        const QList<QPair<QString, QString>> items{
+            {QStringLiteral("phone"), QStringLiteral("+54 9 11 5555-1234")},
+            {QStringLiteral("mail"), QStringLiteral("administracion.consorcio.sanmartin@example.com.ar")},
+            {QStringLiteral("location_on"), QStringLiteral("San Carlos de Bariloche")},
+        };
+        const QFontMetricsF metrics(Theme::font(13));
+        const auto placed = ClienteCardDelegate::placeItems(items, width, 2, metrics);
+        QCOMPARE(placed.size(), items.size());
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            QCOMPARE(placed.at(i).icon, items.at(i).first);
+            QVERIFY(!placed.at(i).text.isEmpty());
+            QVERIFY(placed.at(i).rect.right() <= width);
+            QVERIFY(placed.at(i).rect.top() < 2 * placed.at(i).rect.height());
+            QVERIFY(placed.at(i).text == items.at(i).second || placed.at(i).text.endsWith(QChar(0x2026)));
+        }
+        if (width >= 600) {
+            QCOMPARE(placed.last().text, items.last().second);
+        }
+    }
+
+    // Enter presses the focused button of a dialog, or else its action; Escape dismisses it.
+    void dialogKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focused"); // the button with focus; empty: none
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("enter does the action") << int(Qt::Key_Return) << QString() << QStringLiteral("Eliminar");
+        QTest::newRow("keypad enter too") << int(Qt::Key_Enter) << QString() << QStringLiteral("Eliminar");
+        QTest::newRow("enter on cancel cancels") << int(Qt::Key_Return) << QStringLiteral("Cancelar")
+                                                 << QStringLiteral("Cancelar");
+        QTest::newRow("escape dismisses") << int(Qt::Key_Escape) << QString() << QString();
+    }
+    void dialogKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focused);
+        QFETCH(QString, choice);
+        QWidget window;
+        window.resize(600, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* dialog = OverlayDialog::confirm(&window, QStringLiteral("Eliminar cliente"), QStringLiteral("¿Seguro?"),
+                                              QStringLiteral("Eliminar"));
+        QSignalSpy finished(dialog, &OverlayDialog::finished);
+        dialog->open();
+        QWidget* target = dialog;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text() == focused) {
+                b->setFocus();
+                target = b;
+            }
+        }
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toString(), choice);
+    }
+
+    // Escape and the mouse's back button go back on the innermost stack that can, never past its root.
+    void escapeGoesBackOnTheInnermostStack()
+    {
+        NavigationStack outer;
+        outer.push(new QWidget);
+        auto* inner = new NavigationStack;
+        outer.push(inner);
+        auto* root = new QWidget;
+        inner->push(root);
+        auto* detail = new QWidget;
+        inner->push(detail);
+        outer.resize(400, 300);
+        outer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outer));
+        QTest::keyClick(detail, Qt::Key_Escape);
+        QCOMPARE(inner->depth(), 1);
+        QCOMPARE(outer.depth(), 2);
+        QTest::keyClick(root, Qt::Key_Escape);
+        QCOMPARE(outer.depth(), 1);
+        QTest::keyClick(outer.top(), Qt::Key_Escape);
+        QCOMPARE(outer.depth(), 1);
+    }
+
+    // F5 and Ctrl+R reload the screen that has the focus, not one hidden under it.
+    void refreshKeysReachTheShownScreenOnly()
+    {
+        NavigationStack stack;
+        auto* list = new QWidget;
+        auto* field = new QLineEdit(list);
+        int listReloads = 0;
+        addRefreshKeys(list, [&] { ++listReloads; });
+        stack.push(list);
+        stack.resize(400, 300);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        QApplication::setActiveWindow(&stack);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F5);
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(listReloads, 2);
+        auto* detail = new QWidget;
+        int detailReloads = 0;
+        addRefreshKeys(detail, [&] { ++detailReloads; });
+        stack.push(detail);
+        QTest::keyClick(detail, Qt::Key_F5);
+        QCOMPARE(detailReloads, 1);
+        QCOMPARE(listReloads, 2);
     }
 };
 

@@ -117,7 +117,7 @@ ApiResult ApiClient::evaluate(const CallStyleRules& rules, const QString& fallba
     result.json = decode(reply.body, &valid);
     if (result.json.isObject()) {
         result.body = result.json.toObject();
-    } else if (!rules.lenientBody && (!valid || rules.requireObjectBody)) {
+    } else if (rules.requireObjectBody || (!rules.lenientBody && !valid)) {
         return fail(ApiResult::Outcome::InvalidBody, rules.invalidBodyMessage);
     }
 

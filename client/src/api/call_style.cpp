@@ -23,6 +23,8 @@ CallStyleRules CallStyleRules::forStyle(CallStyle style)
         r.postContentType = "application/json; charset=utf-8";
         r.requireSuccessStatus = true;
         r.lenientBody = true;
+        // Leniently decoded, but an answer that is not a JSON object is said to be one.
+        r.requireObjectBody = true;
         r.tokenMissingMessage = QStringLiteral("La sesión venció. Volvé a iniciar sesión.");
         r.connectionMessage = QStringLiteral("No se pudo conectar con el servidor.");
         r.invalidBodyMessage = QStringLiteral("El servidor devolvió una respuesta inválida.");

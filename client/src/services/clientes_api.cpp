@@ -13,6 +13,11 @@ QFuture<ClientesResult> listar(ApiClient* api, Sesion sesion)
         request.rules.tokenRule = TokenRule::SendEmpty;
     }
     return api->send(request).then([](const ApiResult& result) -> ClientesResult {
+        // An `error` that is not text makes the reply unreadable, like a malformed record.
+        const QJsonValue error = result.body.value(QLatin1String("error"));
+        if (!result.ok() && !error.isUndefined() && !error.isNull() && !error.isString()) {
+            return ErrorMessage{QStringLiteral("Error de conexión con el servidor")};
+        }
         if (!result.ok()) {
             return ErrorMessage{result.message};
         }

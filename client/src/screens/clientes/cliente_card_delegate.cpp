@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 constexpr int Gap = 10;
@@ -72,33 +74,45 @@ QList<ClienteCardDelegate::PlacedItem> ClienteCardDelegate::placeItems(const QLi
                                                                       int width, int lines,
                                                                       const QFontMetricsF& metrics)
 {
-    QList<PlacedItem> placed;
+    QList<int> natural;
+    for (const auto& item : items) {
+        natural.append(std::min(int(std::ceil(metrics.horizontalAdvance(item.second))) + 4, width - IconWidth));
+    }
+    // Fill the lines in order; the last one takes whatever is left.
+    QList<QList<qsizetype>> rows(1);
     int x = 0;
-    int line = 0;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString& text = items.at(i).second;
-        int textWidth = std::min(int(std::ceil(metrics.horizontalAdvance(text))) + 4, width - IconWidth);
-        if (x + IconWidth + textWidth > width && x > 0) {
-            if (line + 1 < lines) {
-                ++line;
-                x = 0;
-            } else {
-                // The last line is full: what is left shares the rest of it.
-                const qsizetype rest = items.size() - i;
-                const int share = std::max(0, int((width - x) / rest) - IconWidth - ItemSpacing / 2);
-                for (qsizetype j = i; j < items.size(); ++j) {
-                    const QString& t = items.at(j).second;
-                    placed.append({items.at(j).first, metrics.elidedText(t, Qt::ElideRight, share),
-                                   QRect(x + IconWidth, line * ItemLineHeight, share, ItemLineHeight)});
-                    x += IconWidth + share + ItemSpacing / 2;
-                }
-                return placed;
-            }
+        if (x > 0 && x + IconWidth + natural.at(i) > width && rows.size() < lines) {
+            rows.append(QList<qsizetype>{});
+            x = 0;
         }
-        textWidth = std::min(textWidth, width - x - IconWidth);
-        placed.append({items.at(i).first, metrics.elidedText(text, Qt::ElideRight, textWidth),
-                       QRect(x + IconWidth, line * ItemLineHeight, textWidth, ItemLineHeight)});
-        x += IconWidth + textWidth + ItemSpacing;
+        rows.last().append(i);
+        x += IconWidth + natural.at(i) + ItemSpacing;
+    }
+    QList<PlacedItem> placed;
+    for (qsizetype line = 0; line < rows.size(); ++line) {
+        const QList<qsizetype>& row = rows.at(line);
+        // When the line is too short, share it fairly: short items keep their width, long ones are cut.
+        int available = width - int(row.size()) * IconWidth - int(row.size() - 1) * ItemSpacing;
+        QList<int> widths;
+        for (qsizetype i : row) {
+            widths.append(natural.at(i));
+        }
+        QList<qsizetype> order(row.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return widths.at(a) < widths.at(b); });
+        for (qsizetype k = 0; k < order.size(); ++k) {
+            const int share = std::max(0, available / int(order.size() - k));
+            widths[order.at(k)] = std::min(widths.at(order.at(k)), share);
+            available -= widths.at(order.at(k));
+        }
+        int left = 0;
+        for (qsizetype k = 0; k < row.size(); ++k) {
+            const auto& item = items.at(row.at(k));
+            placed.append({item.first, metrics.elidedText(item.second, Qt::ElideRight, widths.at(k)),
+                           QRect(left + IconWidth, int(line) * ItemLineHeight, widths.at(k), ItemLineHeight)});
+            left += IconWidth + widths.at(k) + ItemSpacing;
+        }
     }
     return placed;
 }
