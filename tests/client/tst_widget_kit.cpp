@@ -102,6 +102,43 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
     }
 
+    // Accents on capitals ("Álvarez", "Ñandú") keep their tops in the large headings.
+    void accentsOnCapitalsAreNotClipped_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("title") << QStringLiteral("title") << QString();
+        QTest::newRow("headline") << QStringLiteral("headline") << QString();
+        QTest::newRow("detail name") << QString() << QStringLiteral("font-size: 26px; font-weight: 800;");
+        QTest::newRow("total") << QString() << QStringLiteral("font-size: 32px; font-weight: 900;");
+    }
+    void accentsOnCapitalsAreNotClipped()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, style);
+        QLabel label(QStringLiteral("ÁÓÚÑ Álvarez"));
+        if (!role.isEmpty()) {
+            label.setProperty("role", role);
+        }
+        label.setStyleSheet(style);
+        label.adjustSize();
+        label.ensurePolished();
+        label.adjustSize();
+        QImage image = label.grab().toImage();
+        // The first row holding ink must not be the label's top edge: the accents would be cut there.
+        int firstInk = -1;
+        for (int y = 0; y < image.height() && firstInk < 0; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) > 128) {
+                    firstInk = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY(firstInk >= 0);
+        QVERIFY2(firstInk > 0, qPrintable(QStringLiteral("ink touches the top edge (%1 px tall)").arg(image.height())));
+    }
+
     void wrappableBreaksOnlyLongWords_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,5 +1,6 @@
 #include "widgets/theme.h"
 
+#include "widgets/accent_room.h"
 #include "widgets/icons.h"
 #include "widgets/wheel_guard.h"
 
@@ -204,6 +205,7 @@ void install(QApplication& app)
     app.setFont(f);
     app.setStyleSheet(styleSheet());
     installWheelGuard(app);
+    installAccentRoom(app);
 }
 
 void paintBackground(QWidget* screen, const QString& objectName, const QColor& color)
