@@ -4,6 +4,7 @@
 #include "platform/image_picker.h"
 #include "repositories/empresa_repository.h"
 #include "screens/configuracion/configuracion_empresa_screen.h"
+#include "platform/local_file.h"
 #include "screens/configuracion/logo_preview.h"
 #include "screens/home/home_screen_v2.h"
 #include "screens/home/more_sheet.h"
@@ -231,6 +232,32 @@ private Q_SLOTS:
         QCOMPARE(picker.lastQuality, 85);
         QTest::qWait(50);
         QCOMPARE(server.requests().size(), 0);
+    }
+
+    // Every picture format the picker and the server take also shows in the preview.
+    void previewShowsEveryAcceptedFormat_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QByteArray("PNG");
+        QTest::newRow("jpeg") << QByteArray("JPEG");
+        QTest::newRow("webp") << QByteArray("WEBP");
+    }
+    void previewShowsEveryAcceptedFormat()
+    {
+        QFETCH(QByteArray, format);
+        QImage image(80, 40, QImage::Format_RGB32);
+        image.fill(QColor(0x38, 0xBD, 0xF8));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY2(image.save(&buffer, format.constData()), "no encoder for this format is installed");
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, u"logo"_s, bytes); // named without extension: read by content
+        LogoPreview preview(&LocalFile::system());
+        preview.setReference(path);
+        QCOMPARE(preview.state(), LogoPreview::State::Image);
+        QVERIFY(preview.showsLogo(path));
+        QCOMPARE(preview.image().size(), image.size());
     }
 
     void loadsEditsAndSavesTheProfile()

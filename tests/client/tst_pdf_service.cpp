@@ -47,6 +47,18 @@ EmpresaConfig company()
     return e;
 }
 
+// A logo as the picker and the server accept it in WebP; empty when no WebP encoder is installed.
+QByteArray webpBytes()
+{
+    QImage image(64, 32, QImage::Format_ARGB32);
+    image.fill(QColor(0x0B, 0x3D, 0x91));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "WEBP");
+    return bytes;
+}
+
 QByteArray pngBytes()
 {
     QImage image(64, 64, QImage::Format_ARGB32);
@@ -388,6 +400,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("printed");
         QTest::newRow("web logo") << u"@/logo.png"_s << 200 << pngBytes() << true;
+        QTest::newRow("web logo in WebP") << u"@/logo.png"_s << 200 << webpBytes() << true;
         QTest::newRow("not found") << u"@/logo.png"_s << 404 << pngBytes() << false;
         QTest::newRow("empty body") << u"@/logo.png"_s << 200 << QByteArray() << false;
         QTest::newRow("not an image") << u"@/logo.png"_s << 200 << QByteArray("<html>hola</html>") << false;
