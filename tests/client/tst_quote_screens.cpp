@@ -1,6 +1,7 @@
 #include "app_window.h"
 #include "platform/url_launcher.h"
 #include "recording_launcher.h"
+#include "screens/clientes/cliente_form_screen.h"
 #include "screens/presupuestos/detalle_presupuesto_screen.h"
 #include "screens/presupuestos/money_field.h"
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
@@ -397,6 +398,32 @@ private Q_SLOTS:
         box->setFocus();
         wheelDown();
         QCOMPARE(box->currentIndex(), 1);
+    }
+
+    // A form opens with its first field ready for typing.
+    void formsOpenOnTheirFirstField_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("new client") << QStringLiteral("client");
+        QTest::newRow("quote editor") << QStringLiteral("quote");
+    }
+    void formsOpenOnTheirFirstField()
+    {
+        QFETCH(QString, form);
+        AppWindow w(new QWidget);
+        QApplication::setActiveWindow(w.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        if (form == QStringLiteral("client")) {
+            auto* screen = new AgregarClienteScreen(m_session->context());
+            w.stack->push(screen);
+            QTRY_COMPARE(QApplication::focusWidget(), screen->nombreController());
+        } else {
+            auto* editor = new NuevoPresupuestoScreen(m_session->context());
+            QSignalSpy loaded(editor, &NuevoPresupuestoScreen::clientesLoaded);
+            w.stack->push(editor);
+            QVERIFY(loaded.wait(5000));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), editor->clienteBox(), 2000);
+        }
     }
 
     // "abc" or "15mil" is not saved as $ 0: the field is marked, shown and focused, nothing is sent.

@@ -3,6 +3,7 @@
 #include "widgets/navigation_stack.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/refresh_keys.h"
+#include "widgets/snack_bar.h"
 #include "widgets/theme.h"
 #include "widgets/wrap_text.h"
 
@@ -229,6 +230,25 @@ private Q_SLOTS:
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toString(), choice);
+    }
+
+    // A message never covers the form's buttons at the bottom of the window.
+    void snackBarStaysClearOfButtons()
+    {
+        QWidget window;
+        window.resize(420, 700);
+        auto* column = new QVBoxLayout(&window);
+        column->addStretch(1);
+        auto* save = new QPushButton(QStringLiteral("Guardar"), &window);
+        column->addWidget(save);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SnackBar* bar = SnackBar::show(save, QStringLiteral("Ingresá el nombre del cliente"), SnackBar::Kind::Error);
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QVERIFY(!bar->geometry().intersects(save->geometry()));
+        QVERIFY(bar->geometry().bottom() < save->geometry().top());
+        QVERIFY(window.rect().contains(bar->geometry()));
     }
 
     // Escape and the mouse's back button go back on the innermost stack that can, never past its root.

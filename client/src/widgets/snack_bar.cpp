@@ -3,6 +3,7 @@
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -86,5 +87,21 @@ void SnackBar::place()
     m_label->setFixedWidth(width - 16 - 18 - 10 - 24);
     adjustSize();
     resize(width, sizeHint().height());
-    move((host->width() - width) / 2, host->height() - height() - 24);
+    QRect spot(QPoint((host->width() - width) / 2, host->height() - height() - 24), size());
+    // Never over a button the user may need next (a form's "Guardar" at the bottom): rise above it.
+    const QList<QAbstractButton*> buttons = host->findChildren<QAbstractButton*>();
+    for (bool moved = true; moved && spot.top() > 0;) {
+        moved = false;
+        for (const QAbstractButton* button : buttons) {
+            if (!button->isVisible() || button->visibleRegion().isEmpty() || isAncestorOf(button)) {
+                continue;
+            }
+            const QRect at(button->mapTo(host, QPoint(0, 0)), button->size());
+            if (at.intersects(spot) && at.top() - spot.height() - 12 >= 0) {
+                spot.moveBottom(at.top() - 12);
+                moved = true;
+            }
+        }
+    }
+    move(spot.topLeft());
 }

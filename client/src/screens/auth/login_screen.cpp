@@ -54,6 +54,7 @@ QWidget* LoginScreen::buildCard()
 
     m_email = new TextField(QStringLiteral("Email"), QStringLiteral("email"), card);
     m_email->setObjectName(QStringLiteral("emailField"));
+    setFocusProxy(m_email->edit()); // the first field has the focus when the screen shows
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     body->addWidget(m_email);
     body->addSpacing(16);

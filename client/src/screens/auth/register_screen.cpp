@@ -49,6 +49,7 @@ QWidget* RegisterScreen::buildCard()
     body->addSpacing(24);
 
     m_name = new TextField(QStringLiteral("Nombre"), QStringLiteral("person"), card);
+    setFocusProxy(m_name->edit()); // the first field has the focus when the screen shows
     m_name->setObjectName(QStringLiteral("nameField"));
     body->addWidget(m_name);
     body->addSpacing(14);

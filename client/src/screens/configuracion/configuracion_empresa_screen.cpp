@@ -292,6 +292,7 @@ Card* ConfiguracionEmpresaScreen::buildDatosCard()
     Card* card
         = sectionCard(u"Datos principales"_s, u"Información comercial que identifica a tu empresa."_s, u"storefront"_s);
     m_nombre = new TextField(u"Nombre comercial"_s, u"storefront"_s, card);
+    setFocusProxy(m_nombre->edit()); // the first field has the focus when the screen shows
     m_responsable = new TextField(u"Responsable"_s, u"person"_s, card);
     m_matricula = new TextField(u"Matrícula"_s, u"badge"_s, card);
     m_direccion = new TextField(u"Dirección"_s, u"location_on"_s, card);

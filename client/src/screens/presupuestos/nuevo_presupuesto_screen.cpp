@@ -18,6 +18,7 @@
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -288,6 +289,13 @@ void NuevoPresupuestoScreen::cargarClientes()
                  }
                  m_cliente->setCurrentIndex(index);
                  showVista(m_clientes.isEmpty() ? Vista::SinClientes : Vista::Formulario);
+                 // The form opens on its first field, unless the user is already typing in another.
+                 const QWidget* focused = QApplication::focusWidget();
+                 const bool typing = focused && isAncestorOf(focused)
+                     && (qobject_cast<const QLineEdit*>(focused) || qobject_cast<const QPlainTextEdit*>(focused));
+                 if (!m_clientes.isEmpty() && !typing) {
+                     m_cliente->setFocus(Qt::OtherFocusReason);
+                 }
                  Q_EMIT clientesLoaded();
              });
 }
