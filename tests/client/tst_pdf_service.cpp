@@ -13,6 +13,9 @@
 #include "test_session.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -233,6 +236,79 @@ private Q_SLOTS:
         QCOMPARE(probe.pagesContaining(u"Contactar por WhatsApp"_s), last);
         QCOMPARE(probe.pagesContaining(u"Firma del cliente"_s), last);
         QCOMPARE(probe.pagesContaining(u"Firma del responsable"_s), last);
+    }
+
+    // Where the layout fixes measures, the printed page keeps them: the page margins, the type sizes
+    // relative to one another, the 58-point label slot of the data cards.
+    void geometryFollowsTheLayout()
+    {
+        const PdfProbe probe(PdfService::construirPdf(quote(), company(), QImage()));
+        QVERIFY(probe.isLoaded());
+        const QString text = probe.pageText(0);
+        const QRectF all = probe.textBounds(0, 0, int(text.size()));
+        QVERIFY2(all.left() >= 24 - 0.5 && all.right() <= 595.28 - 24 + 0.5,
+                 qPrintable(u"text spans %1..%2"_s.arg(all.left()).arg(all.right())));
+        QVERIFY2(all.top() >= 18 - 0.5 && all.bottom() <= 841.89 - 22 + 0.5,
+                 qPrintable(u"text spans %1..%2 down"_s.arg(all.top()).arg(all.bottom())));
+
+        auto bounds = [&](const QString& needle) {
+            const qsizetype at = text.indexOf(needle);
+            return at < 0 ? QRectF() : probe.textBounds(0, int(at), int(at + needle.size()));
+        };
+        // Widths scale with the type size: the printed width of a text, over its advance in the document
+        // font at a reference size, is one and the same factor for every text when each has its size.
+        auto factor = [&](const QString& needle, double points, bool bold) {
+            const QFontMetricsF metrics(obr::pdf::documentFont(100, bold));
+            return bounds(needle).width() / (metrics.horizontalAdvance(needle) * points / 100.0);
+        };
+        const double ruler = factor(u"$ 1.234.568"_s, 22, true);
+        QVERIFY(ruler > 0);
+        const struct
+        {
+            QString text;
+            double points;
+            bool bold;
+        } sizes[] = {{u"TOTAL"_s, 16, true},        {u"Frío Sur"_s, 23, true},
+                     {u"TRABAJO A REALIZAR"_s, 10, true}, {u"Incluye materiales y garantía"_s, 9.5, false},
+                     {u"Firma del cliente"_s, 8.6, false},  {u"Validez"_s, 8.8, true}};
+        for (const auto& size : sizes) {
+            const double f = factor(size.text, size.points, size.bold);
+            QVERIFY2(qAbs(f / ruler - 1) <= 0.05,
+                     qPrintable(u"%1 prints as %2 pt"_s.arg(size.text).arg(size.points * f / ruler)));
+        }
+        // The value starts after the label's 58-point slot and 5 points of space.
+        const QRectF label = bounds(u"Validez"_s);
+        const QRectF value = bounds(u"15 días"_s);
+        QVERIFY(!value.isEmpty());
+        QVERIFY2(qAbs(value.left() - label.left() - 63) <= 1.0, qPrintable(QString::number(value.left() - label.left())));
+        QVERIFY(qAbs(value.center().y() - label.center().y()) <= 2.0);
+    }
+
+    // The QR printed on the page, read by a real decoder, is the WhatsApp address the document built.
+    void printedQrDecodesToTheWhatsappAddress()
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
+        const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
+        if (pdftoppm.isEmpty() || zbarimg.isEmpty()) {
+            QSKIP("pdftoppm and zbarimg (installed by scripts/setup) are needed to decode the printed QR code");
+        }
+        const PdfService::Documento built = PdfService::construir(quote(), company(), QImage());
+        QVERIFY(built.qr);
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath(u"presupuesto.pdf"_s));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(built.document->toPdf());
+        pdf.close();
+        QProcess render;
+        render.start(pdftoppm, {u"-r"_s, u"300"_s, u"-png"_s, u"-singlefile"_s, pdf.fileName(), dir.filePath(u"page"_s)});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        QProcess decode;
+        decode.start(zbarimg, {u"--raw"_s, u"-q"_s, dir.filePath(u"page.png"_s)});
+        QVERIFY(decode.waitForFinished(60000));
+        QCOMPARE(decode.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(decode.readAllStandardOutput()).trimmed(), built.qr->text());
+        QVERIFY(built.qr->text().startsWith(u"https://wa.me/5491122334455?text="_s));
     }
 
     void blankSectionsSayNoData()
