@@ -326,6 +326,46 @@ private Q_SLOTS:
         QCOMPARE(detail->twoColumns(), twoColumns);
         QCOMPARE(detail->summaryInPairs(), pairs);
     }
+
+    // Long notes, e-mails and localities show whole (wrapped), at both layouts; nothing is cut.
+    void detailShowsLongContactDataWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("two columns") << 1366;
+        QTest::newRow("one column") << 420;
+    }
+    void detailShowsLongContactDataWhole()
+    {
+        QFETCH(int, width);
+        m_server->on(QStringLiteral("presupuestos/list.php"), 200, R"({"ok":true,"presupuestos":[]})");
+        Cliente c = cliente(QStringLiteral("7"), QStringLiteral("11 5555-1234"));
+        QStringList notes;
+        for (int i = 1; i <= 9; ++i) {
+            notes << QStringLiteral("Nota %1: portero eléctrico en planta baja, llamar antes de ir.").arg(i);
+        }
+        c.observaciones = notes.join(QLatin1Char('\n'));
+        c.email = QStringLiteral("administracion.consorcio.avenida.sanmartin.1234@example.com.ar");
+        c.localidad = QStringLiteral("Villa General Belgrano, Departamento Calamuchita, Provincia de Córdoba");
+        auto* detail = new DetalleClienteScreen(m_session->context(), c);
+        AppWindow w(detail, width);
+        QTRY_COMPARE(detail->width(), width);
+        QCoreApplication::processEvents();
+        int checked = 0;
+        for (const QLabel* label : detail->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(detail) || label->text().isEmpty()) {
+                continue;
+            }
+            const QRect inWindow(label->mapTo(w.window.get(), QPoint(0, 0)), label->size());
+            QVERIFY2(inWindow.right() <= width, qPrintable(label->text().left(40)));
+            if (label->wordWrap()) {
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(QStringLiteral("%1: %2 px for %3").arg(label->text().left(30)).arg(label->height()).arg(
+                             label->heightForWidth(label->width()))));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 0);
+    }
 };
 
 QTEST_MAIN(TestClientScreens)
