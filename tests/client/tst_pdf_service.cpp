@@ -50,27 +50,26 @@ EmpresaConfig company()
     return e;
 }
 
-// A logo as the picker and the server accept it in WebP; empty when no WebP encoder is installed.
-QByteArray webpBytes()
+QByteArray imageBytes(const char* format, const QSize& size, const QColor& colour)
 {
-    QImage image(64, 32, QImage::Format_ARGB32);
-    image.fill(QColor(0x0B, 0x3D, 0x91));
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "WEBP");
+    image.save(&buffer, format);
     return bytes;
 }
 
 QByteArray pngBytes()
 {
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(QColor(0x38, 0xBD, 0xF8));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return imageBytes("PNG", QSize(64, 64), QColor(0x38, 0xBD, 0xF8));
+}
+
+// A logo as the picker and the server accept it in WebP; empty when no WebP encoder is installed.
+QByteArray webpBytes()
+{
+    return imageBytes("WEBP", QSize(64, 32), QColor(0x0B, 0x3D, 0x91));
 }
 
 // QPdfWriter embeds every picture as an image XObject; documents without a logo have none.
