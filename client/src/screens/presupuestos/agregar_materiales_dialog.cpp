@@ -4,6 +4,7 @@
 #include "presupuestos/materiales.h"
 #include "screens/presupuestos/material_fila.h"
 #include "services/materiales_presupuesto_service.h"
+#include "widgets/buttons.h"
 #include "widgets/snack_bar.h"
 
 #include <QEvent>
@@ -35,10 +36,13 @@ AgregarMaterialesDialog::AgregarMaterialesDialog(QWidget* anchor, const AppConte
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body()->addWidget(m_scroll);
+    // Under the rows rather than among the dialog's buttons, so that the buttons fit a narrow window.
+    m_agregarFila = Buttons::outlined(u"Agregar otra fila"_s, u"add"_s, body()->parentWidget());
+    m_agregarFila->setObjectName(u"agregarFilaButton"_s);
+    body()->addSpacing(8);
+    body()->addWidget(m_agregarFila, 0, Qt::AlignLeft);
 
     m_cancelar = addButton(u"Cancelar"_s, Role::Cancel);
-    m_agregarFila = addButton(u"Agregar otra fila"_s, Role::Cancel, false);
-    m_agregarFila->setObjectName(u"agregarFilaButton"_s);
     connect(m_agregarFila, &QPushButton::clicked, this, &AgregarMaterialesDialog::agregarFila);
     m_guardar = addButton(u"Guardar materiales"_s, Role::Primary, false);
     m_guardar->setObjectName(u"guardarMaterialesButton"_s);

@@ -142,8 +142,9 @@ QWidget* MaterialesPresupuestoScreen::buildLine(int index)
     row->setSpacing(12);
     auto* badge = new QLabel(Materiales::notacionDecimal(m.cantidad) + u" "_s + m.unidad, card);
     badge->setObjectName(u"cantidadBadge"_s);
+    // One line for the usual "2.5 m" or "3.0 unidad"; longer units wrap inside the badge.
     badge->setWordWrap(true);
-    badge->setMaximumWidth(130);
+    badge->setFixedWidth(std::min(130, QFontMetrics(Theme::font(15, QFont::ExtraBold)).horizontalAdvance(badge->text()) + 28));
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(u"background: %1; color: %2; border-radius: 10px; padding: 6px 10px; font-weight: 800;"_s.arg(
         Theme::css(Theme::raised()), Theme::css(Theme::main().accent)));
