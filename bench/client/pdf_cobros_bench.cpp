@@ -1,10 +1,8 @@
 #include "sample_documents.h"
 
-#include "pdf/fonts.h"
 #include "services/comprobante_pago_pdf_service.h"
 #include "services/materiales_pdf_service.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,19 +89,5 @@ BENCHMARK(BM_MaterialList500Plain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-    if (!obr::pdf::ensureFonts()) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSamples::runDocumentBenchmarks(argc, argv);
 }

@@ -1,11 +1,9 @@
 #include "sample_documents.h"
 
 #include "pdf/document.h"
-#include "pdf/fonts.h"
 #include "pdf/image.h"
 #include "services/pdf_service.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,19 +64,5 @@ BENCHMARK(BM_QuotePdfTwentyPages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-    if (!obr::pdf::ensureFonts()) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSamples::runDocumentBenchmarks(argc, argv);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "models/empresa_config.h"
+#include "pdf/fonts.h"
 #include "pdf/image.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QPainter>
+#include <benchmark/benchmark.h>
 
-// What every document benchmark builds with: a fully filled company profile and its logo.
+// What every document benchmark builds with: a fully filled company profile and its logo, and their main.
 namespace BenchSamples {
 
 inline EmpresaConfig empresa()
@@ -42,6 +45,25 @@ inline QImage logo()
     buffer.open(QIODevice::WriteOnly);
     drawn.save(&buffer, "PNG");
     return obr::pdf::decodeImage(png);
+}
+
+// The main of a document benchmark: fonts need a GUI application, not a display.
+inline int runDocumentBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    if (!obr::pdf::ensureFonts()) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchSamples

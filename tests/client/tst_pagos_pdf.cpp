@@ -49,26 +49,6 @@ MaterialPresupuesto material(const QString& descripcion, double cantidad, std::o
     return m;
 }
 
-QString allText(const PdfProbe& probe)
-{
-    QString text;
-    for (int page = 0; page < probe.pageCount(); ++page) {
-        text += probe.pageText(page) + u"\n"_s;
-    }
-    return text;
-}
-
-QByteArray pngBytes()
-{
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(QColor(0x38, 0xBD, 0xF8));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 } // namespace
 
 // The receipt and the material list, built in memory and read back as a viewer reads them.
@@ -91,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(built.fileName, u"comprobante_pago_000007_ana_l_pez.pdf"_s);
         const PdfProbe probe(built.pdf);
         QCOMPARE(probe.pageCount(), 1);
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         for (const QString& expected :
              {u"Obranova"_s, u"COMPROBANTE DE PAGO"_s, u"PAGO PARCIAL"_s, u"N.º 000007"_s, u"05/03/2026"_s,
               u"Ana López"_s, u"PAGO RECIBIDO"_s, u"$10.000"_s, u"MEDIO DE PAGO"_s, u"Transferencia"_s,
@@ -112,7 +92,7 @@ private Q_SLOTS:
         const auto built = ComprobantePagoPdfService::construir(pagos[1], pagos, p, EmpresaConfig{}, QImage());
         const PdfProbe probe(built.pdf);
         QCOMPARE(probe.pageCount(), 1);
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         QVERIFY(text.contains(u"$70.000"_s));
         QVERIFY(text.contains(u"$0"_s));
         QVERIFY(!text.contains(u"$-"_s));
@@ -139,7 +119,7 @@ private Q_SLOTS:
                                             : u"lista_materiales_Ana_López.pdf"_s);
         const PdfProbe probe(built.pdf);
         QCOMPARE(probe.pageCount(), 1);
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         for (const QString& expected :
              {valorizada ? u"LISTA VALORIZADA"_s : u"LISTA DE MATERIALES"_s, u"Frío Sur"_s, u"Tel: 11 4567-8901"_s,
               u"05/03/2026"_s, u"Cliente: Ana López"_s, u"Presupuesto: 15"_s, u"Trabajo: Instalación"_s,
@@ -160,7 +140,7 @@ private Q_SLOTS:
         p.trabajo.clear();
         const auto built = MaterialesPdfService::construir({material(u"Codo"_s, 1, std::nullopt)}, true, p,
                                                            EmpresaConfig{}, QImage());
-        const QString text = allText(PdfProbe(built.pdf));
+        const QString text = PdfProbe(built.pdf).allText();
         QVERIFY(text.contains(u"Cliente: Ana López"_s));
         QVERIFY(!text.contains(u"Presupuesto:"_s));
         QVERIFY(!text.contains(u"Trabajo:"_s));
@@ -179,7 +159,7 @@ private Q_SLOTS:
         for (int page = 0; page < probe.pageCount(); ++page) {
             QVERIFY(probe.pageText(page).contains(u"Página %1 de %2"_s.arg(page + 1).arg(probe.pageCount())));
         }
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         QVERIFY(text.contains(u"Material número 150"_s));
         QCOMPARE(probe.pagesContaining(u"Total valorizado"_s), QList<int>{probe.pageCount() - 1});
     }
@@ -191,7 +171,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"logo.png"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes());
+        file.write(samplePngBytes());
         file.close();
         EmpresaConfig empresa;
         empresa.nombreComercial = u"Frío Sur"_s;

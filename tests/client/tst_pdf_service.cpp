@@ -47,30 +47,10 @@ EmpresaConfig company()
     return e;
 }
 
-QByteArray pngBytes()
-{
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(QColor(0x38, 0xBD, 0xF8));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 // QPdfWriter embeds every picture as an image XObject; documents without a logo have none.
 bool embedsImage(const QByteArray& pdf)
 {
     return pdf.contains("/Subtype /Image");
-}
-
-QString allText(const PdfProbe& probe)
-{
-    QString text;
-    for (int page = 0; page < probe.pageCount(); ++page) {
-        text += probe.pageText(page) + u"\n"_s;
-    }
-    return text;
 }
 
 QString jobOfLines(int count)
@@ -207,7 +187,7 @@ private Q_SLOTS:
             QVERIFY(text.contains(u"Documento generado automáticamente por Obranova · Frío Sur"_s));
         }
         // Every line is printed once, in order, and searchable (no ligature glyphs).
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         qsizetype from = 0;
         for (int i = 1; i <= 400; ++i) {
             const qsizetype at
@@ -228,7 +208,7 @@ private Q_SLOTS:
         Presupuesto p = quote(u"  "_s);
         p.observaciones.clear();
         const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         QCOMPARE(text.count(u"Sin datos cargados"_s), 2);
         QVERIFY(text.contains(u"TRABAJO A REALIZAR"_s));
         QVERIFY(text.contains(u"OBSERVACIONES"_s));
@@ -249,7 +229,7 @@ private Q_SLOTS:
         EmpresaConfig e = company();
         e.nombreComercial = nombre;
         const PdfProbe probe(PdfService::construirPdf(quote(), e, QImage()));
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         QCOMPARE(text.contains(u"DATOS DE LA EMPRESA"_s), card);
         QCOMPARE(text.contains(u"Martín Gómez"_s), card);
         QVERIFY(text.contains(u"DATOS DEL PRESUPUESTO"_s));
@@ -294,7 +274,7 @@ private Q_SLOTS:
         p.clienteNombre = cliente;
         const PdfService::Documento built = PdfService::construir(p, e, QImage());
         const PdfProbe probe(built.document->toPdf());
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         if (address.isEmpty()) {
             QVERIFY(!built.qr);
             QVERIFY(!text.contains(u"Contactar por WhatsApp"_s));
@@ -325,7 +305,7 @@ private Q_SLOTS:
         p.total = total;
         p.manoObra = manoObra;
         const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         QVERIFY(text.contains(u"TOTAL"_s));
         QVERIFY2(text.contains(printed), qPrintable(text.right(400)));
         QVERIFY(!text.contains(u"$ 1.500"_s));
@@ -338,7 +318,7 @@ private Q_SLOTS:
     {
         auto session = signedIn();
         const LogoResult uploaded
-            = awaitResult(EmpresaApiService(session->api.get()).subirLogo(u"/tmp/logo.png"_s, pngBytes()));
+            = awaitResult(EmpresaApiService(session->api.get()).subirLogo(u"/tmp/logo.png"_s, samplePngBytes()));
         QVERIFY2(uploaded.ok(), uploaded.ok() ? "" : qPrintable(uploaded.error().text));
         EmpresaConfig saved = company();
         saved.logoUrl = uploaded.value();
@@ -358,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(embedsImage(recorder.handed.first().pdf));
         QCOMPARE(EmpresaRepository::instance().config(), saved);
         const PdfProbe probe(recorder.handed.first().pdf);
-        QVERIFY(allText(probe).contains(u"DATOS DE LA EMPRESA"_s));
+        QVERIFY(probe.allText().contains(u"DATOS DE LA EMPRESA"_s));
     }
 
     void withoutSessionTheProfileInMemoryIsUsed()
@@ -371,7 +351,7 @@ private Q_SLOTS:
         const PdfResult result = awaitResult(PdfService(session.context()).generarPresupuesto(quote()));
         QVERIFY(result.ok());
         QCOMPARE(result.value(), u"presupuesto_Taller_Local_Ana_L_pez.pdf"_s);
-        QVERIFY(allText(PdfProbe(recorder.handed.first().pdf)).contains(u"Taller Local"_s));
+        QVERIFY(PdfProbe(recorder.handed.first().pdf).allText().contains(u"Taller Local"_s));
     }
 
     // Whatever goes wrong with the logo, the document is made without it.
@@ -381,8 +361,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("printed");
-        QTest::newRow("web logo") << u"@/logo.png"_s << 200 << pngBytes() << true;
-        QTest::newRow("not found") << u"@/logo.png"_s << 404 << pngBytes() << false;
+        QTest::newRow("web logo") << u"@/logo.png"_s << 200 << samplePngBytes() << true;
+        QTest::newRow("not found") << u"@/logo.png"_s << 404 << samplePngBytes() << false;
         QTest::newRow("empty body") << u"@/logo.png"_s << 200 << QByteArray() << false;
         QTest::newRow("not an image") << u"@/logo.png"_s << 200 << QByteArray("<html>hola</html>") << false;
         QTest::newRow("server down") << u"http://127.0.0.1:1/logo.png"_s << 0 << QByteArray() << false;
@@ -404,7 +384,7 @@ private Q_SLOTS:
             reference = dir.filePath(u"logo de la empresa.png"_s);
             QFile file(reference);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(pngBytes());
+            file.write(samplePngBytes());
         }
         reference.replace(u"@"_s, logos.baseUrl().toString());
 
@@ -417,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.handed.size(), 1);
         const PdfProbe probe(recorder.handed.first().pdf);
         QVERIFY(probe.isLoaded());
-        QVERIFY(allText(probe).contains(u"Frío Sur"_s));
+        QVERIFY(probe.allText().contains(u"Frío Sur"_s));
         QCOMPARE(embedsImage(recorder.handed.first().pdf), printed);
         for (const ScriptedResponder::Request& request : logos.requests()) {
             QVERIFY2(!request.hasHeader("authorization"), "the logo address must not receive the session token");

@@ -1,6 +1,7 @@
 #include "presupuestos/cobros.h"
 
 #include "format/money_format.h"
+#include "presupuestos/materiales.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -46,13 +47,7 @@ std::optional<double> leerMonto(const QString& text)
             s.append(c);
         }
     }
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = s.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return Materiales::leerNumero(s);
 }
 
 QString rechazoMonto(const std::optional<double>& monto, double saldo)

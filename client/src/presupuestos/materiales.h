@@ -10,7 +10,7 @@
 // The rules of a quote's material list, shared by its screen, its dialogs and its PDF.
 namespace Materiales {
 
-// A quantity or price as typed: "," read as the decimal point. Nothing when it is not a number.
+// A number as typed: trimmed, "," read as the decimal point. Nothing when it is not a finite number.
 std::optional<double> leerNumero(const QString& text);
 // The shortest decimal that reads back as the same number, always with a decimal: 3.0, 2.5, 0.25.
 QString notacionDecimal(double value);

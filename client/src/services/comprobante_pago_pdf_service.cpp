@@ -5,19 +5,15 @@
 #include "pdf/document.h"
 #include "pdf/elements.h"
 #include "presupuestos/cobros.h"
+#include "services/document_colors.h"
 
 using namespace obr::pdf;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QColor kBrand(0x0B, 0x3D, 0x91);
-const QColor kPanel(0xF4, 0xF7, 0xFA);
-const QColor kLine(0xD0, 0xD7, 0xE2);
-const QColor kMuted(0x6B, 0x72, 0x80);
-const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kHighlight(0xEE, 0xF5, 0xFF);
-const QColor kText(Qt::black);
+using namespace DocumentColors;
+const QColor kHighlight(0xEE, 0xF5, 0xFF); // the balance still due
 
 // The receipt is one page: texts that could be any length are cut short with an ellipsis.
 constexpr qsizetype kMaxTrabajo = 600;

@@ -5,6 +5,7 @@
 #include "pdf/document.h"
 #include "pdf/elements.h"
 #include "presupuestos/materiales.h"
+#include "services/document_colors.h"
 
 #include <QPromise>
 
@@ -13,13 +14,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QColor kBrand(0x0B, 0x3D, 0x91);
-const QColor kPanel(0xF4, 0xF7, 0xFA);
+using DocumentColors::kBrand;
+using DocumentColors::kPanel;
+using DocumentColors::kText;
+// This list's own greys, lighter than the quote's.
 const QColor kTotalPanel(0xEA, 0xF2, 0xFF);
 const QColor kMuted(0x61, 0x61, 0x61);
 const QColor kFooter(0x75, 0x75, 0x75);
 const QColor kLight(0xE0, 0xE0, 0xE0);
-const QColor kText(Qt::black);
 
 QString dinero(const std::optional<double>& amount)
 {

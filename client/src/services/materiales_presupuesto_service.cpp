@@ -1,6 +1,7 @@
 #include "services/materiales_presupuesto_service.h"
 
 #include "api/api_client.h"
+#include "services/lista_registros.h"
 
 #include <QJsonArray>
 
@@ -37,21 +38,7 @@ QFuture<MaterialesResult> MaterialesPresupuestoService::listar(const QString& pr
         if (!result.ok()) {
             return ErrorMessage{result.message};
         }
-        const QJsonValue materiales = result.body.value(QLatin1String("materiales"));
-        if (materiales.isNull() || materiales.isUndefined()) {
-            return QList<MaterialPresupuesto>();
-        }
-        if (!materiales.isArray()) {
-            return ErrorMessage{u"Respuesta inválida del servidor."_s};
-        }
-        QList<MaterialPresupuesto> list;
-        for (const QJsonValue& item : materiales.toArray()) {
-            if (!item.isObject()) {
-                return ErrorMessage{u"Respuesta inválida del servidor."_s};
-            }
-            list.append(MaterialPresupuesto::fromJson(item.toObject()));
-        }
-        return list;
+        return leerRegistros<MaterialPresupuesto>(result.body, "materiales", &MaterialPresupuesto::fromJson);
     });
 }
 

@@ -1,8 +1,8 @@
 #include "services/pagos_service.h"
 
 #include "api/api_client.h"
+#include "services/lista_registros.h"
 
-#include <QJsonArray>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,22 +35,9 @@ QFuture<PagosResult> PagosService::listar(const QString& presupuestoId) const
         if (!result.ok()) {
             return ErrorMessage{result.message};
         }
-        const QJsonValue pagos = result.body.value(QLatin1String("pagos"));
-        if (pagos.isNull() || pagos.isUndefined()) {
-            return QList<PagoPresupuesto>();
-        }
-        if (!pagos.isArray()) {
-            return ErrorMessage{u"Respuesta inválida del servidor."_s};
-        }
-        QList<PagoPresupuesto> list;
         const QDateTime now = QDateTime::currentDateTime();
-        for (const QJsonValue& item : pagos.toArray()) {
-            if (!item.isObject()) {
-                return ErrorMessage{u"Respuesta inválida del servidor."_s};
-            }
-            list.append(PagoPresupuesto::fromJson(item.toObject(), now));
-        }
-        return list;
+        return leerRegistros<PagoPresupuesto>(result.body, "pagos",
+                                              [&](const QJsonObject& json) { return PagoPresupuesto::fromJson(json, now); });
     });
 }
 
