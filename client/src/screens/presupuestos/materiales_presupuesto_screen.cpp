@@ -319,9 +319,11 @@ void MaterialesPresupuestoScreen::generarPdf(bool valorizada)
         return;
     }
     m_printing = true;
+    m_pdf->setEnabled(false);
     whenDone(m_generador(m_materiales, valorizada, m_presupuesto), this,
              [this](const Result<QString, ErrorMessage>& result) {
                  m_printing = false;
+                 m_pdf->setEnabled(!m_materiales.isEmpty());
                  if (!result.ok()) {
                      SnackBar::show(this, result.error().text, SnackBar::Kind::Error);
                  }

@@ -334,9 +334,12 @@ void PagosPresupuestoScreen::generarComprobante(int index)
         return;
     }
     m_printing = true;
+    // The profile refresh and the logo can take a moment: the thin bar says something is going on.
+    m_progress->setVisible(true);
     whenDone(m_generador(m_pagos.at(index), m_pagos, m_presupuesto), this,
              [this](const Result<QString, ErrorMessage>& result) {
                  m_printing = false;
+                 m_progress->setVisible(m_vista == Vista::Cargando);
                  // The receipt is not waited for by the list, but a failure is said.
                  if (!result.ok()) {
                      SnackBar::show(this, result.error().text, SnackBar::Kind::Error);
