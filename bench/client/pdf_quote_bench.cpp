@@ -1,50 +1,14 @@
+#include "sample_documents.h"
+
 #include "pdf/document.h"
-#include "pdf/fonts.h"
 #include "pdf/image.h"
 #include "services/pdf_service.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-EmpresaConfig empresa()
-{
-    EmpresaConfig e;
-    e.nombreComercial = u"Climatización Frío Sur"_s;
-    e.responsable = u"Martín Gómez"_s;
-    e.matricula = u"Mat. N° 4471 · Gasista matriculado"_s;
-    e.telefono = u"11 4567-8901"_s;
-    e.whatsapp = u"+54 9 11 2233-4455"_s;
-    e.email = u"contacto@friosur.com.ar"_s;
-    e.direccion = u"Av. Siempre Viva 742, Lanús"_s;
-    e.web = u"friosur.com.ar"_s;
-    e.instagram = u"@friosur"_s;
-    return e;
-}
-
-// A logo as it arrives from the backend: PNG bytes, decoded once before building.
-QImage logo()
-{
-    QImage drawn(480, 480, QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    QPainter painter(&drawn);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x0B, 0x3D, 0x91));
-    painter.drawEllipse(QRectF(16, 16, 448, 448));
-    painter.setBrush(QColor(0x38, 0xBD, 0xF8));
-    painter.drawEllipse(QRectF(116, 116, 248, 248));
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    drawn.save(&buffer, "PNG");
-    return obr::pdf::decodeImage(png);
-}
 
 Presupuesto presupuesto(int jobLines)
 {
@@ -71,8 +35,8 @@ Presupuesto presupuesto(int jobLines)
 
 void build(benchmark::State& state, const Presupuesto& p)
 {
-    const EmpresaConfig e = empresa();
-    const QImage picture = logo();
+    const EmpresaConfig e = BenchSamples::empresa();
+    const QImage picture = BenchSamples::logo();
     QByteArray pdf;
     for (auto _ : state) {
         pdf = PdfService::construirPdf(p, e, picture);
@@ -100,19 +64,5 @@ BENCHMARK(BM_QuotePdfTwentyPages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-    if (!obr::pdf::ensureFonts()) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSamples::runDocumentBenchmarks(argc, argv);
 }

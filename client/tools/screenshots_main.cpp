@@ -4,6 +4,7 @@
 #include "api/api_client.h"
 #include "api/async.h"
 #include "api/session_store.h"
+#include "screenshots_cobros.h"
 #include "app/app_context.h"
 #include "platform/print_share_dialog.h"
 #include "screens/auth/login_screen.h"
@@ -489,6 +490,7 @@ int main(int argc, char* argv[])
         logo.save(logoPath);
     }
     writeQuotePdfs(out, logoPath);
+    ScreenshotsCobros::writePdfs(out, logoPath);
     {
         QFile sample(QDir(out).filePath(QStringLiteral("quote-logo-whatsapp.pdf")));
         if (sample.open(QIODevice::ReadOnly)) {
@@ -511,6 +513,13 @@ int main(int argc, char* argv[])
     session.signOut();
     if (signIn(context, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))) {
         shootQuotesAndClients(shot, context);
+        const QSize original = shot.size;
+        shot.failures += ScreenshotsCobros::shoot(
+            {[&](QWidget* screen) { return shot.window(screen); },
+             [&](QWidget* root, const QString& name) { shot.save(root, name); },
+             [&](const QSize& size) { shot.size = size; }},
+            context);
+        shot.size = original;
     } else {
         ++shot.failures;
     }

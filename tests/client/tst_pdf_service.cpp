@@ -50,41 +50,22 @@ EmpresaConfig company()
     return e;
 }
 
-QByteArray imageBytes(const char* format, const QSize& size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QByteArray pngBytes()
-{
-    return imageBytes("PNG", QSize(64, 64), QColor(0x38, 0xBD, 0xF8));
-}
-
 // A logo as the picker and the server accept it in WebP; empty when no WebP encoder is installed.
 QByteArray webpBytes()
 {
-    return imageBytes("WEBP", QSize(64, 32), QColor(0x0B, 0x3D, 0x91));
+    QImage image(64, 32, QImage::Format_ARGB32);
+    image.fill(QColor(0x0B, 0x3D, 0x91));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "WEBP");
+    return bytes;
 }
 
 // QPdfWriter embeds every picture as an image XObject; documents without a logo have none.
 bool embedsImage(const QByteArray& pdf)
 {
     return pdf.contains("/Subtype /Image");
-}
-
-QString allText(const PdfProbe& probe)
-{
-    QString text;
-    for (int page = 0; page < probe.pageCount(); ++page) {
-        text += probe.pageText(page) + u"\n"_s;
-    }
-    return text;
 }
 
 QString jobOfLines(int count)
@@ -221,7 +202,7 @@ private Q_SLOTS:
             QVERIFY(text.contains(u"Documento generado automáticamente por Obranova · Frío Sur"_s));
         }
         // Every line is printed once, in order, and searchable (no ligature glyphs).
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         qsizetype from = 0;
         for (int i = 1; i <= 400; ++i) {
             const qsizetype at
@@ -315,7 +296,7 @@ private Q_SLOTS:
         Presupuesto p = quote(u"  "_s);
         p.observaciones.clear();
         const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         QCOMPARE(text.count(u"Sin datos cargados"_s), 2);
         QVERIFY(text.contains(u"TRABAJO A REALIZAR"_s));
         QVERIFY(text.contains(u"OBSERVACIONES"_s));
@@ -336,7 +317,7 @@ private Q_SLOTS:
         EmpresaConfig e = company();
         e.nombreComercial = nombre;
         const PdfProbe probe(PdfService::construirPdf(quote(), e, QImage()));
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         QCOMPARE(text.contains(u"DATOS DE LA EMPRESA"_s), card);
         QCOMPARE(text.contains(u"Martín Gómez"_s), card);
         QVERIFY(text.contains(u"DATOS DEL PRESUPUESTO"_s));
@@ -381,7 +362,7 @@ private Q_SLOTS:
         p.clienteNombre = cliente;
         const PdfService::Documento built = PdfService::construir(p, e, QImage());
         const PdfProbe probe(built.document->toPdf());
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         if (address.isEmpty()) {
             QVERIFY(!built.qr);
             QVERIFY(!text.contains(u"Contactar por WhatsApp"_s));
@@ -416,7 +397,7 @@ private Q_SLOTS:
         p.total = total;
         p.manoObra = manoObra;
         const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
-        const QString text = allText(probe);
+        const QString text = probe.allText();
         const qsizetype at = text.indexOf(u"TOTAL"_s);
         QVERIFY(at >= 0);
         const QString afterTotal = text.mid(at, 40);
@@ -431,7 +412,7 @@ private Q_SLOTS:
     {
         auto session = signedIn();
         const LogoResult uploaded
-            = awaitResult(EmpresaApiService(session->api.get()).subirLogo(u"/tmp/logo.png"_s, pngBytes()));
+            = awaitResult(EmpresaApiService(session->api.get()).subirLogo(u"/tmp/logo.png"_s, samplePngBytes()));
         QVERIFY2(uploaded.ok(), uploaded.ok() ? "" : qPrintable(uploaded.error().text));
         EmpresaConfig saved = company();
         saved.logoUrl = uploaded.value();
@@ -451,7 +432,7 @@ private Q_SLOTS:
         QVERIFY(embedsImage(recorder.handed.first().pdf));
         QCOMPARE(EmpresaRepository::instance().config(), saved);
         const PdfProbe probe(recorder.handed.first().pdf);
-        QVERIFY(allText(probe).contains(u"DATOS DE LA EMPRESA"_s));
+        QVERIFY(probe.allText().contains(u"DATOS DE LA EMPRESA"_s));
     }
 
     void withoutSessionTheProfileInMemoryIsUsed()
@@ -464,7 +445,7 @@ private Q_SLOTS:
         const PdfResult result = awaitResult(PdfService(session.context()).generarPresupuesto(quote()));
         QVERIFY(result.ok());
         QCOMPARE(result.value(), u"presupuesto_Taller_Local_Ana_L_pez.pdf"_s);
-        QVERIFY(allText(PdfProbe(recorder.handed.first().pdf)).contains(u"Taller Local"_s));
+        QVERIFY(PdfProbe(recorder.handed.first().pdf).allText().contains(u"Taller Local"_s));
     }
 
     // Whatever goes wrong with the logo, the document is made without it.
@@ -474,9 +455,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("printed");
-        QTest::newRow("web logo") << u"@/logo.png"_s << 200 << pngBytes() << true;
+        QTest::newRow("web logo") << u"@/logo.png"_s << 200 << samplePngBytes() << true;
         QTest::newRow("web logo in WebP") << u"@/logo.png"_s << 200 << webpBytes() << true;
-        QTest::newRow("not found") << u"@/logo.png"_s << 404 << pngBytes() << false;
+        QTest::newRow("not found") << u"@/logo.png"_s << 404 << samplePngBytes() << false;
         QTest::newRow("empty body") << u"@/logo.png"_s << 200 << QByteArray() << false;
         QTest::newRow("not an image") << u"@/logo.png"_s << 200 << QByteArray("<html>hola</html>") << false;
         QTest::newRow("server down") << u"http://127.0.0.1:1/logo.png"_s << 0 << QByteArray() << false;
@@ -498,7 +479,7 @@ private Q_SLOTS:
             reference = dir.filePath(u"logo de la empresa.png"_s);
             QFile file(reference);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(pngBytes());
+            file.write(samplePngBytes());
         }
         reference.replace(u"@"_s, logos.baseUrl().toString());
 
@@ -511,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(recorder.handed.size(), 1);
         const PdfProbe probe(recorder.handed.first().pdf);
         QVERIFY(probe.isLoaded());
-        QVERIFY(allText(probe).contains(u"Frío Sur"_s));
+        QVERIFY(probe.allText().contains(u"Frío Sur"_s));
         QCOMPARE(embedsImage(recorder.handed.first().pdf), printed);
         for (const ScriptedResponder::Request& request : logos.requests()) {
             QVERIFY2(!request.hasHeader("authorization"), "the logo address must not receive the session token");

@@ -1,5 +1,7 @@
 #include "pdf_probe.h"
 
+#include <QBuffer>
+
 #include <QPdfSelection>
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,6 +12,26 @@ PdfProbe::PdfProbe(const QByteArray& pdf)
         return;
     m_fileName = m_file.fileName();
     m_loaded = m_document.load(m_fileName) == QPdfDocument::Error::None;
+}
+
+QString PdfProbe::allText() const
+{
+    QString text;
+    for (int page = 0; page < pageCount(); ++page) {
+        text += pageText(page) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QByteArray samplePngBytes()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(QColor(0x38, 0xBD, 0xF8));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 QString PdfProbe::pageText(int page) const

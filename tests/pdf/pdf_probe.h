@@ -17,6 +17,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     int pageCount() const { return m_document.pageCount(); }
     QString pageText(int page) const;
+    // Every page's text, one page after the other.
+    QString allText() const;
     // The pages (from 0) whose text contains needle.
     QList<int> pagesContaining(const QString& needle) const;
     QImage render(int page, qreal pixelsPerPoint) const;
@@ -33,6 +35,9 @@ private:
     mutable QPdfDocument m_document;
     bool m_loaded = false;
 };
+
+// A small PNG picture, as a logo arrives from the backend.
+QByteArray samplePngBytes();
 
 // The bounding box of the pixels within tolerance of colour; empty when there are none.
 QRect colourExtent(const QImage& image, const QColor& colour, int tolerance = 8);

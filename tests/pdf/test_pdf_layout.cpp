@@ -67,8 +67,9 @@ void PdfLayoutTest::fontsComeFromTheLibrary()
     QVERIFY(QFile::exists(u":/pdf/fonts/Lato-Bold.ttf"_s));
     QVERIFY(ensureFonts());
     QVERIFY(ensureFonts()); // a second call is harmless
-    QCOMPARE(documentFontFamily(), u"Lato"_s);
-    QCOMPARE(QFontInfo(documentFont(10, true)).family(), u"Lato"_s);
+    // The library's own copy, never a Lato installed on the machine.
+    QVERIFY(documentFontFamily().startsWith(u"Lato"_s));
+    QCOMPARE(QFontInfo(documentFont(10, true)).family(), documentFontFamily());
     QVERIFY(QFontInfo(documentFont(10, true)).bold());
 
     // Both faces end up embedded in the PDF.

@@ -208,6 +208,31 @@ TEST_P(CliTest, SeedDemoFillsAnAccountWithNumberedQuotesOfItsOwnClients)
         EXPECT_FALSE(q["trabajo"].get<std::string>().empty());
     }
 
+    // Jobs under way or done carry payments, never more than their total; some still owe.
+    int paid = 0, owing = 0, withMaterials = 0;
+    for (const auto& q : quotes) {
+        const auto id = std::to_string(q["id"].get<std::int64_t>());
+        const auto pagos = get("/presupuestos/pagos/list.php?presupuesto_id=" + id, token).body["pagos"];
+        double cobrado = 0;
+        for (const auto& p : pagos) {
+            cobrado += p["monto"].get<double>();
+            EXPECT_GE(p["fecha"].get<std::string>(), q["fecha"].get<std::string>().substr(0, 10)) << p.dump();
+        }
+        const std::string estado = q["estado"];
+        if (estado == "Pendiente" || estado == "Rechazado") {
+            EXPECT_TRUE(pagos.empty()) << q.dump();
+        }
+        EXPECT_LE(cobrado, q["total"].get<double>());
+        paid += !pagos.empty();
+        owing += estado == "Finalizado" && cobrado < q["total"].get<double>();
+        withMaterials += !get("/presupuestos/materiales/list.php?presupuesto_id=" + id, token)
+                              .body["materiales"]
+                              .empty();
+    }
+    EXPECT_GT(paid, 5);
+    EXPECT_GT(owing, 0);
+    EXPECT_GT(withMaterials, 5);
+
     // A second run adds to the same account and carries the numbering on.
     run = runServer("seed-demo " + databaseArg() + " --email demo@example.com --clients 0 --quotes 5");
     ASSERT_EQ(run.exitCode, 0) << run.output;

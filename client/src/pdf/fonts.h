@@ -10,7 +10,8 @@ namespace obr::pdf {
 // Needs a QGuiApplication. Safe to call from several threads.
 bool ensureFonts();
 
-// "Lato" once ensureFonts() succeeded.
+// The family of the compiled-in Lato once ensureFonts() succeeded ("Lato Documento" when the build
+// could remove its hinting, else "Lato").
 QString documentFontFamily();
 
 // The font every document text is measured and painted with. Shaping is off on purpose: shaped text

@@ -4,6 +4,13 @@
 
 namespace obr::pdf {
 
+namespace {
+
+// 300 dots per inch: what paper shows, and no more.
+constexpr qreal kPixelsPerPoint = 300.0 / 72.0;
+
+} // namespace
+
 QImage decodeImage(const QByteArray& bytes, int maxSide)
 {
     QImage image = QImage::fromData(bytes);
@@ -50,7 +57,16 @@ void Image::paint(QPainter& painter, QPointF topLeft) const
     if (target.isEmpty())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target.translated(topLeft), m_image);
+    const QSize needed = (target.size() * kPixelsPerPoint).toSize();
+    if (m_image.width() <= needed.width() || m_image.height() <= needed.height()) {
+        painter.drawImage(target.translated(topLeft), m_image);
+        return;
+    }
+    // The same element paints every page's header: scaled once, it is embedded once.
+    if (m_printed.size() != needed) {
+        m_printed = m_image.scaled(needed, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    painter.drawImage(target.translated(topLeft), m_printed);
 }
 
 } // namespace obr::pdf

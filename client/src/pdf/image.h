@@ -37,6 +37,9 @@ protected:
 private:
     QImage m_image;
     std::optional<QSizeF> m_frame;
+    // The picture at print resolution for the size it is painted at, made on first paint: a large
+    // logo in a small box would otherwise be embedded (and compressed) whole.
+    mutable QImage m_printed;
 };
 
 } // namespace obr::pdf

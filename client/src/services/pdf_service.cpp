@@ -277,6 +277,14 @@ QFuture<std::optional<QByteArray>> PdfService::_cargarLogo(const QString& logoUr
 
 QFuture<PdfResult> PdfService::generarPresupuesto(const Presupuesto& presupuesto) const
 {
+    return entregar(OrigenLogo::WebOLocal, [presupuesto](const EmpresaConfig& empresa, const QImage& logo) {
+        Documento documento = construir(presupuesto, empresa, logo);
+        return Entrega{documento.fileName, documento.document->toPdf()};
+    });
+}
+
+QFuture<PdfResult> PdfService::entregar(OrigenLogo origen, Constructor construirDocumento) const
+{
     auto promise = std::make_shared<QPromise<PdfResult>>();
     promise->start();
     const QFuture<PdfResult> future = promise->future();
@@ -294,25 +302,27 @@ QFuture<PdfResult> PdfService::generarPresupuesto(const Presupuesto& presupuesto
     whenDone(EmpresaApiService(m_context.api).cargarEmpresa(), job, [=](const std::optional<EmpresaConfig>&) {
         // A failed refresh is silent: the profile held in memory is printed.
         const EmpresaConfig empresa = EmpresaRepository::instance().config();
-        whenDone(self._cargarLogo(empresa.logoUrl), job, [=](const std::optional<QByteArray>& logoBytes) {
+        QString logoUrl = empresa.logoUrl.trimmed();
+        if (origen == OrigenLogo::SoloWeb && !logoUrl.startsWith(u"http://"_s, Qt::CaseInsensitive)
+            && !logoUrl.startsWith(u"https://"_s, Qt::CaseInsensitive)) {
+            logoUrl.clear();
+        }
+        whenDone(self._cargarLogo(logoUrl), job, [=](const std::optional<QByteArray>& logoBytes) {
             const QImage logo = logoBytes ? decodeImage(*logoBytes) : QImage();
-            QByteArray pdf;
-            QString fileName;
+            Entrega entrega;
             try {
                 if (!ensureFonts()) {
                     throw DocumentError("las fuentes del documento no están disponibles");
                 }
-                Documento documento = construir(presupuesto, empresa, logo);
-                fileName = documento.fileName;
-                pdf = documento.document->toPdf();
+                entrega = construirDocumento(empresa, logo);
             } catch (const std::exception& error) {
                 finish(ErrorMessage{u"No se pudo generar el PDF: "_s + QString::fromUtf8(error.what())});
                 job->deleteLater();
                 return;
             }
-            whenDone(printShare->compartir(fileName, pdf), job, [=](bool shown) {
+            whenDone(printShare->compartir(entrega.fileName, entrega.pdf), job, [=](bool shown) {
                 if (shown) {
-                    finish(fileName);
+                    finish(entrega.fileName);
                 } else {
                     finish(ErrorMessage{u"No se pudo mostrar el PDF."_s});
                 }

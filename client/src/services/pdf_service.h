@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,18 @@ public:
     // The logo's bytes: fetched from a web address (plain GET, no Authorization) or read from a local
     // path. Nothing on any failure. Completes on the UI thread.
     QFuture<std::optional<QByteArray>> _cargarLogo(const QString& logoUrl) const;
+
+    // The steps every document shares: refresh the company profile (silently keeping the one held),
+    // load the logo, check the fonts, build, and hand the bytes to the print/share facility under the
+    // built name. Build failures come back as "No se pudo generar el PDF: " and the reason.
+    enum class OrigenLogo { WebOLocal, SoloWeb };
+    struct Entrega
+    {
+        QString fileName;
+        QByteArray pdf;
+    };
+    using Constructor = std::function<Entrega(const EmpresaConfig& empresa, const QImage& logo)>;
+    QFuture<PdfResult> entregar(OrigenLogo origen, Constructor construir) const;
 
 private:
     AppContext m_context;

@@ -3,6 +3,7 @@
 #include "format/date_format.h"
 #include "format/money_format.h"
 #include "pdf/elements.h"
+#include "services/document_colors.h"
 #include "services/pdf_service.h"
 
 #include <cmath>
@@ -14,13 +15,8 @@ namespace QuoteDocument {
 
 namespace {
 
-const QColor kBrand(0x0B, 0x3D, 0x91);
-const QColor kPanel(0xF4, 0xF7, 0xFA);
-const QColor kLine(0xD0, 0xD7, 0xE2);
-const QColor kMuted(0x6B, 0x72, 0x80);
-const QColor kGreen(0x16, 0xA3, 0x4A);
+using namespace DocumentColors;
 const QColor kWhite(Qt::white);
-const QColor kText(Qt::black);
 
 QString orBlank(const QString& text, const QString& fallback)
 {

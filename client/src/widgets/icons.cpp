@@ -63,6 +63,9 @@ const QHash<QString, char16_t>& codepoints()
         {QStringLiteral("image"), 0xe3f4}, {QStringLiteral("photo_camera"), 0xe412},
         {QStringLiteral("language"), 0xe894}, {QStringLiteral("add_photo_alternate"), 0xe43e},
         {QStringLiteral("cloud_done"), 0xe2bf}, {QStringLiteral("verified"), 0xef76},
+        // Payments and material lists.
+        {QStringLiteral("account_balance_wallet"), 0xe850}, {QStringLiteral("inventory_2"), 0xe1a1},
+        {QStringLiteral("delete_outline"), 0xe92e},
     };
     return map;
 }

@@ -50,7 +50,7 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const QString& title, const QStrin
     hide();
 }
 
-QPushButton* OverlayDialog::addButton(const QString& text, Role role)
+QPushButton* OverlayDialog::addButton(const QString& text, Role role, bool closes)
 {
     auto* button = new QPushButton(text, m_panel);
     button->setCursor(Qt::PointingHandCursor);
@@ -68,12 +68,22 @@ QPushButton* OverlayDialog::addButton(const QString& text, Role role)
                                   .arg(Theme::css(Theme::danger()), Theme::css(Theme::danger().lighter(110))));
         break;
     }
-    connect(button, &QPushButton::clicked, this, [this, text] { choose(text); });
+    if (closes) {
+        connect(button, &QPushButton::clicked, this, [this, text] { choose(text); });
+    }
     m_buttons->addWidget(button);
     if (role != Role::Cancel) {
         m_default = button; // what Enter does, unless another button has the focus
     }
     return button;
+}
+
+void OverlayDialog::setPanelWidth(int width)
+{
+    m_panelWidth = width;
+    if (isVisible()) {
+        place();
+    }
 }
 
 OverlayDialog* OverlayDialog::confirm(QWidget* anchor, const QString& title, const QString& message,
@@ -146,7 +156,7 @@ void OverlayDialog::place()
 {
     const QWidget* host = parentWidget();
     setGeometry(host->rect());
-    const int width = std::min(host->width() - 32, 460);
+    const int width = std::min(host->width() - 32, m_panelWidth);
     m_panel->setFixedWidth(width);
     const int height
         = std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width) : m_panel->sizeHint().height(),

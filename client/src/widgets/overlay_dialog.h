@@ -23,7 +23,11 @@ public:
     OverlayDialog(QWidget* anchor, const QString& title, const QString& message = {});
 
     QVBoxLayout* body() const { return m_body; }
-    QPushButton* addButton(const QString& text, Role role);
+    // A button that closes the dialog with its text as the choice; with closes false it only clicks,
+    // for forms that check what was typed before closing.
+    QPushButton* addButton(const QString& text, Role role, bool closes = true);
+    // The card is at most 460 wide unless told otherwise.
+    void setPanelWidth(int width);
     void open();
 
     // The standard confirmation: "Cancelar" and the danger or primary action.
@@ -50,4 +54,5 @@ private:
     QHBoxLayout* m_buttons;
     QPointer<QPushButton> m_default;
     bool m_done = false;
+    int m_panelWidth = 460;
 };

@@ -63,6 +63,12 @@ void StatTile::setCompactValue(bool compact)
     applyValueStyle();
 }
 
+void StatTile::setValueColor(const QColor& color)
+{
+    m_valueColor = color;
+    applyValueStyle();
+}
+
 void StatTile::setDense(bool dense)
 {
     m_dense = dense;
@@ -75,5 +81,6 @@ void StatTile::setDense(bool dense)
 void StatTile::applyValueStyle()
 {
     const int size = m_compact ? (m_dense ? 16 : 19) : (m_dense ? 22 : 24);
-    m_value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(size));
+    const QString color = m_valueColor.isValid() ? QStringLiteral(" color: %1;").arg(Theme::css(m_valueColor)) : QString();
+    m_value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;%2").arg(size).arg(color));
 }

@@ -17,6 +17,8 @@ public:
     QString caption() const;
     // Money figures read better a little smaller.
     void setCompactValue(bool compact);
+    // The figure in a signal colour; an invalid colour is the normal text colour.
+    void setValueColor(const QColor& color);
     // Tighter padding and a smaller badge for narrow grids.
     void setDense(bool dense);
 
@@ -27,5 +29,6 @@ private:
     QLabel* m_value;
     bool m_compact = false;
     bool m_dense = false;
+    QColor m_valueColor;
     QLabel* m_caption;
 };

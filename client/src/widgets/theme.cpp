@@ -126,6 +126,11 @@ QComboBox:focus, QComboBox:on { border: 1px solid @accent; }
 QComboBox:disabled { color: @secondary; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 30px; border: none;
                        background: transparent; }
+QDateEdit { background: @raised; border: 1px solid @border; border-radius: 12px; padding: 0 12px; min-height: 46px;
+            font-size: 15px; }
+QDateEdit:focus { border: 1px solid @accent; }
+QDateEdit::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 30px; border: none;
+                       background: transparent; }
 QComboBox QAbstractItemView { background: @card; border: 1px solid @border; selection-background-color: @hover;
                               outline: none; padding: 4px; }
 QPushButton { border: none; border-radius: 12px; padding: 0 18px; min-height: 44px; font-weight: 700; font-size: 14px; }

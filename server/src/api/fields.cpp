@@ -37,10 +37,18 @@ RecordId readRecordId(const http::JsonBody& body, const std::string& key)
 std::optional<std::string> readOptText(const http::JsonBody& body, const std::string& key, std::size_t maxChars,
                                        const std::string& label)
 {
-    auto value = body.optText(key);
-    if (!value)
+    return readOptText(body.raw(), key, maxChars, label);
+}
+
+std::optional<std::string> readOptText(const nlohmann::json& json, const std::string& key, std::size_t maxChars,
+                                       const std::string& label)
+{
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null())
         return std::nullopt;
-    std::string text = http::trim(*value);
+    if (!it->is_string())
+        throw http::ApiError::badRequest("El campo \"" + key + "\" debe ser un texto.");
+    std::string text = http::trim(it->get<std::string>());
     if (http::utf8Length(text) > maxChars)
         throw http::ApiError::badRequest(label + " es demasiado largo (máximo " + std::to_string(maxChars)
                                          + " caracteres).");

@@ -35,6 +35,9 @@ std::string readText(const http::JsonBody& body, const std::string& key, std::si
                      const std::string& label);
 std::optional<std::string> readOptText(const http::JsonBody& body, const std::string& key, std::size_t maxChars,
                                        const std::string& label);
+// The same for one object inside a body (a line of a batch).
+std::optional<std::string> readOptText(const nlohmann::json& object, const std::string& key, std::size_t maxChars,
+                                       const std::string& label);
 
 // Deletes the signed-in user's row of `table` named by the body's `id`; another
 // user's id or an unknown one is a 404 with `notFound`. `table` is a constant of ours.

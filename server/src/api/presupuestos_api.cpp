@@ -249,6 +249,8 @@ void addPresupuestosRoutes(http::Router& router)
     router.getWritten("/presupuestos/list.php", Access::User, list);
     router.post("/presupuestos/save.php", Access::User, save);
     router.post("/presupuestos/delete.php", Access::User, remove);
+    addPagosRoutes(router);
+    addMaterialesRoutes(router);
 }
 
 } // namespace obr::api

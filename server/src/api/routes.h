@@ -9,6 +9,9 @@ void addAuthRoutes(http::Router& router, auth::LoginThrottle& throttle);
 void addAccountRoutes(http::Router& router);
 void addClientesRoutes(http::Router& router);
 void addPresupuestosRoutes(http::Router& router);
+// Both live under presupuestos/ and are added by addPresupuestosRoutes.
+void addPagosRoutes(http::Router& router);
+void addMaterialesRoutes(http::Router& router);
 void addEmpresaRoutes(http::Router& router);
 void addFileRoutes(http::Router& router);
 

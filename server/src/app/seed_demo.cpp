@@ -1,6 +1,7 @@
 #include "app/seed_demo.h"
 
 #include "api/presupuestos.h"
+#include "app/seed_cobros.h"
 #include "util/time.h"
 
 #include <algorithm>
@@ -103,6 +104,8 @@ struct Client
 void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& options)
 {
     std::mt19937 rng(options.seed);
+    // Payments and materials draw from their own sequence, so the quotes stay what they always were.
+    std::mt19937 cobrosRng(options.seed ^ 0x9a605u);
     const auto now = util::nowSeconds();
     const std::int64_t span = 548LL * 24 * 3600; // eighteen months
 
@@ -155,14 +158,16 @@ void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& optio
             const std::int64_t comidas = pick(rng, 0, 2) == 0 ? pick(rng, 5, 15) * 100'000 / 10 : 0;
             const Client* client = clients.empty() ? nullptr : &clients[pick(rng, 0, clients.size() - 1)];
             const auto numero = api::nextCounter(c, userId, "presupuesto");
-            c.execute("INSERT INTO presupuestos (user_id, numero, cliente_id, cliente_nombre, trabajo, materiales, "
-                      "observaciones, mano_obra_cents, total_cents, costo_materiales_cents, costo_ayudante_cents, "
-                      "costo_combustible_cents, costo_peajes_cents, costo_comidas_cents, costo_otros_cents, estado, "
-                      "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)",
-                      {userId, numero, client ? store::Value(client->id) : store::Value(nullptr),
-                       client ? client->name : std::string("Consumidor final"), std::string(t.trabajo),
-                       std::string(t.materiales), std::string(any(rng, kObservaciones)), total, materiales,
-                       ayudante, combustible, peajes, comidas, std::string(estado), date, date});
+            auto row = c.queryOne(
+                "INSERT INTO presupuestos (user_id, numero, cliente_id, cliente_nombre, trabajo, materiales, "
+                "observaciones, mano_obra_cents, total_cents, costo_materiales_cents, costo_ayudante_cents, "
+                "costo_combustible_cents, costo_peajes_cents, costo_comidas_cents, costo_otros_cents, estado, "
+                "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?) RETURNING id",
+                {userId, numero, client ? store::Value(client->id) : store::Value(nullptr),
+                 client ? client->name : std::string("Consumidor final"), std::string(t.trabajo),
+                 std::string(t.materiales), std::string(any(rng, kObservaciones)), total, materiales, ayudante,
+                 combustible, peajes, comidas, std::string(estado), date, date});
+            seedCobrosYMateriales(c, cobrosRng, userId, {row->integer(0), estado, total, date, t.materiales}, now);
         }
     });
 }

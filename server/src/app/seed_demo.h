@@ -14,7 +14,8 @@ struct SeedOptions
 };
 
 // Adds realistic Argentine clients and quotes, spread over the last 18 months,
-// to the given account. Quotes get the account's next numbers in date order.
+// to the given account, with the payments and material lists of the jobs under
+// way or done. Quotes get the account's next numbers in date order.
 void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& options);
 
 } // namespace obr::app

@@ -127,6 +127,35 @@ CREATE TABLE empresas (
     updated_at BIGINT NOT NULL
 );
 )SQL"},
+        {4, "payments and material lists", R"SQL(
+CREATE TABLE pagos (
+    id {{ID}},
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    presupuesto_id BIGINT NOT NULL REFERENCES presupuestos(id) ON DELETE CASCADE,
+    comprobante_numero BIGINT NOT NULL,
+    monto_cents BIGINT NOT NULL,
+    fecha TEXT NOT NULL,
+    medio_pago TEXT NOT NULL DEFAULT 'Otro',
+    concepto TEXT NOT NULL DEFAULT 'Pago parcial',
+    observaciones TEXT NOT NULL DEFAULT '',
+    created_at BIGINT NOT NULL,
+    UNIQUE (user_id, comprobante_numero)
+);
+CREATE INDEX pagos_presupuesto ON pagos(presupuesto_id, fecha);
+CREATE TABLE materiales_presupuesto (
+    id {{ID}},
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    presupuesto_id BIGINT NOT NULL REFERENCES presupuestos(id) ON DELETE CASCADE,
+    descripcion TEXT NOT NULL,
+    cantidad_micros BIGINT NOT NULL,
+    unidad TEXT NOT NULL DEFAULT 'unidad',
+    precio_unitario_cents BIGINT,
+    observaciones TEXT NOT NULL DEFAULT '',
+    created_at BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL
+);
+CREATE INDEX materiales_presupuesto_quote ON materiales_presupuesto(presupuesto_id, id);
+)SQL"},
     };
     return all;
 }

@@ -8,7 +8,9 @@
 #include "screens/presupuestos/envio_sheet.h"
 #include "screens/presupuestos/estado_dialog.h"
 #include "screens/presupuestos/estado_look.h"
+#include "screens/presupuestos/materiales_presupuesto_screen.h"
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
+#include "screens/presupuestos/pagos_presupuesto_screen.h"
 #include "services/pdf_service.h"
 #include "services/presupuestos_api.h"
 #include "widgets/side_columns.h"
@@ -87,16 +89,13 @@ DetallePresupuestoScreen::DetallePresupuestoScreen(const AppContext& context, co
     side->addWidget(buildSummary());
     auto* materiales = Buttons::outlined(QStringLiteral("Lista de materiales"), QStringLiteral("list_alt"), m_side);
     materiales->setObjectName(QStringLiteral("materialesButton"));
-    // The material list and the payments arrive with their own screens.
-    materiales->setEnabled(false);
-    materiales->setToolTip(QStringLiteral("Disponible próximamente"));
+    connect(materiales, &QPushButton::clicked, this, &DetallePresupuestoScreen::abrirMateriales);
     side->addWidget(materiales);
     auto* cobros = new QPushButton(QStringLiteral("Cobros y pagos"), m_side);
     cobros->setObjectName(QStringLiteral("cobrosButton"));
     cobros->setProperty("variant", QStringLiteral("primary"));
     cobros->setIcon(Icons::icon(QStringLiteral("payments"), Qt::white, 18));
-    cobros->setEnabled(false);
-    cobros->setToolTip(QStringLiteral("Disponible próximamente"));
+    connect(cobros, &QPushButton::clicked, this, &DetallePresupuestoScreen::abrirCobros);
     side->addWidget(cobros);
     side->addWidget(buildActions());
     side->addStretch(1);
@@ -372,12 +371,34 @@ void DetallePresupuestoScreen::setBusy(bool busy)
 {
     m_busy = busy;
     m_progress->setVisible(m_busy || m_makingPdf);
+    button(QStringLiteral("materialesButton"))->setEnabled(!busy);
+    button(QStringLiteral("cobrosButton"))->setEnabled(!busy);
 }
 
 void DetallePresupuestoScreen::setMakingPdf(bool making)
 {
     m_makingPdf = making;
     m_progress->setVisible(m_busy || m_makingPdf);
+}
+
+void DetallePresupuestoScreen::abrirMateriales()
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    if (m_busy || !stack) {
+        return;
+    }
+    stack->push(new MaterialesPresupuestoScreen(m_context, m_presupuesto));
+}
+
+void DetallePresupuestoScreen::abrirCobros()
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    if (m_busy || !stack) {
+        return;
+    }
+    // Back from the payments, the collections summary reads them again.
+    stack->push(new PagosPresupuestoScreen(m_context, m_presupuesto), this,
+                [this](const QVariant&) { cargarResumenCobros(); });
 }
 
 void DetallePresupuestoScreen::closeWithTrue()

@@ -60,6 +60,9 @@ public Q_SLOTS:
     void enviarPdfWhatsapp();
     void enviarWhatsapp();
     void generarPdf();
+    void abrirMateriales();
+    // Reloads the collections summary when the payments screen closes.
+    void abrirCobros();
 
 Q_SIGNALS:
     void cobrosLoaded();

@@ -2,6 +2,7 @@
 
 #include "api/async.h"
 #include "presupuestos/importe.h"
+#include "screens/presupuestos/form_fields.h"
 #include "screens/presupuestos/money_field.h"
 #include "screens/presupuestos/rentabilidad_preview.h"
 #include "services/clientes_api.h"
@@ -35,22 +36,11 @@ namespace {
 
 constexpr int MaxFormWidth = 600;
 
+using FormFields::textArea;
+
 QLabel* fieldLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::css(Theme::main().textSecondary)));
-    return label;
-}
-
-// A text area sized for a fixed number of lines.
-QPlainTextEdit* textArea(int lines, QWidget* parent)
-{
-    auto* area = new QPlainTextEdit(parent);
-    area->setTabChangesFocus(true);
-    const int lineHeight = QFontMetrics(Theme::font(15)).lineSpacing();
-    area->setFixedHeight(lines * lineHeight + 26);
-    return area;
+    return FormFields::label(text, parent);
 }
 
 } // namespace

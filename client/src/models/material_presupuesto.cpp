@@ -1,0 +1,58 @@
+#include "models/material_presupuesto.h"
+
+#include "api/json_readers.h"
+#include "presupuestos/materiales.h"
+
+namespace {
+
+std::optional<double> decimalText(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+bool absent(const QJsonValue& value)
+{
+    return value.isNull() || value.isUndefined();
+}
+
+} // namespace
+
+MaterialPresupuesto MaterialPresupuesto::fromJson(const QJsonObject& json)
+{
+    MaterialPresupuesto m;
+    bool ok = false;
+    const qint64 id = JsonRead::text(json.value(QLatin1String("id"))).trimmed().toLongLong(&ok);
+    m.id = ok ? id : 0;
+    m.descripcion = JsonRead::text(json.value(QLatin1String("descripcion")));
+    m.cantidad = decimalText(JsonRead::text(json.value(QLatin1String("cantidad")), QStringLiteral("0"))).value_or(0.0);
+    m.unidad = JsonRead::text(json.value(QLatin1String("unidad")), QStringLiteral("unidad"));
+    const QJsonValue precio = json.value(QLatin1String("precio_unitario"));
+    if (!absent(precio)) {
+        m.precioUnitario = decimalText(JsonRead::text(precio));
+    }
+    m.observaciones = JsonRead::text(json.value(QLatin1String("observaciones")));
+    return m;
+}
+
+std::optional<double> MaterialPresupuesto::subtotal() const
+{
+    if (!precioUnitario) {
+        return std::nullopt;
+    }
+    return Materiales::centavosSubtotal(cantidad, *precioUnitario) / 100.0;
+}
+
+QJsonObject MaterialPresupuesto::toJson(const QString& presupuestoId) const
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("id"), id);
+    body.insert(QStringLiteral("presupuesto_id"), presupuestoId);
+    body.insert(QStringLiteral("descripcion"), descripcion);
+    body.insert(QStringLiteral("cantidad"), cantidad);
+    body.insert(QStringLiteral("unidad"), unidad);
+    body.insert(QStringLiteral("precio_unitario"), precioUnitario ? QJsonValue(*precioUnitario) : QJsonValue());
+    body.insert(QStringLiteral("observaciones"), observaciones);
+    return body;
+}

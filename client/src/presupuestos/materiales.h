@@ -1,0 +1,46 @@
+#pragma once
+
+#include "api/result.h"
+#include "models/material_presupuesto.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The rules of a quote's material list, shared by its screen, its dialogs and its PDF.
+namespace Materiales {
+
+// A number as typed: trimmed, "," read as the decimal point. Nothing when it is not a finite number.
+std::optional<double> leerNumero(const QString& text);
+// The shortest decimal that reads back as the same number, always with a decimal: 3.0, 2.5, 0.25.
+QString notacionDecimal(double value);
+
+// cantidad × precio in whole cents, computed on the decimals as typed (2.5 × 0.1 is exactly 0.25), so
+// adding the lines never drifts.
+qint64 centavosSubtotal(double cantidad, double precio);
+// The sum of the subtotals that exist; lines without price add nothing.
+double totalValorizado(const QList<MaterialPresupuesto>& lineas);
+
+// The PDF's quantity: whole numbers without decimals (3), others with two (2.50).
+QString cantidadPdf(double cantidad);
+// "lista_materiales[_valorizada]_<client>.pdf": the client as stored ("cliente" when empty), every run
+// of characters other than ASCII letters, digits, accented vowels, ñ, "_" and "-" made one "_".
+QString nombreArchivo(const QString& cliente, bool valorizada);
+
+// One row of the "Agregar materiales" dialog, as typed.
+struct FilaLote
+{
+    QString descripcion;
+    QString cantidad;
+    QString unidad;
+    QString precio;
+};
+// The new lines to save from the rows: rows without description are skipped; no row left, or a
+// quantity that is not a number above 0, is refused with the dialog's message.
+Result<QList<MaterialPresupuesto>, ErrorMessage> lineasDelLote(const QList<FilaLote>& filas);
+// The price field: none when blank or not a number.
+std::optional<double> leerPrecio(const QString& text);
+// The unit field trimmed, "unidad" when blank.
+QString leerUnidad(const QString& text);
+
+} // namespace Materiales
