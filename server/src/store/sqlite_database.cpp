@@ -88,6 +88,45 @@ public:
         return rows;
     }
 
+    void each(const RowCallback& f)
+    {
+        class View final : public RowView
+        {
+        public:
+            explicit View(sqlite3_stmt* stmt)
+                : m_stmt(stmt)
+            {
+            }
+            bool isNull(std::size_t i) const override
+            {
+                return sqlite3_column_type(m_stmt, static_cast<int>(i)) == SQLITE_NULL;
+            }
+            std::string_view view(std::size_t i) const override
+            {
+                const int c = static_cast<int>(i);
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+                return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, c)))
+                            : std::string_view();
+            }
+            std::int64_t integer(std::size_t i) const override
+            {
+                return sqlite3_column_int64(m_stmt, static_cast<int>(i));
+            }
+
+        private:
+            sqlite3_stmt* m_stmt;
+        };
+        const View view(m_stmt);
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_DONE)
+                return;
+            if (rc != SQLITE_ROW)
+                throw sqliteError(m_db, rc, "step");
+            f(view);
+        }
+    }
+
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
@@ -115,6 +154,13 @@ public:
         Statement stmt(m_db, sql);
         stmt.bind(params);
         return stmt.run();
+    }
+
+    void each(std::string_view sql, const Params& params, const RowCallback& f) override
+    {
+        Statement stmt(m_db, sql);
+        stmt.bind(params);
+        stmt.each(f);
     }
 
     std::int64_t execute(std::string_view sql, const Params& params) override
