@@ -509,6 +509,9 @@ private:
                 return refuse(408);
             if (ec == bhttp::error::header_limit || ec == bhttp::error::buffer_overflow)
                 return refuse(431);
+            // A Content-Length above the largest body any request may have: refused unread.
+            if (ec == bhttp::error::body_limit)
+                return refuse(413);
             if (ec == bhttp::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted
                 || ec == asio::error::connection_reset || m_timedOut)
                 return closeNow();
