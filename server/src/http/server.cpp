@@ -226,7 +226,28 @@ struct Outgoing
     std::string head;
     std::string ownBody; // a body the worker built (compressed, an error, a range)
     std::shared_ptr<const SharedBody> shared; // keeps a cached body alive while it is sent
-    std::string_view body;                    // what to send after the head
+    // What to send after the head: a slice of ownBody or of the shared body. (Kept as
+    // an offset, not a view: the struct moves between threads, and a short string's
+    // bytes move with it.)
+    enum class Source { None, Own, Shared, SharedGzip } source = Source::None;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::string_view body() const
+    {
+        switch (source) {
+        case Source::Own: return std::string_view(ownBody).substr(offset, length);
+        case Source::Shared: return std::string_view(shared->plain).substr(offset, length);
+        case Source::SharedGzip: return std::string_view(shared->gzip).substr(offset, length);
+        default: return {};
+        }
+    }
+    void own(std::string text)
+    {
+        ownBody = std::move(text);
+        source = Source::Own;
+        offset = 0;
+        length = ownBody.size();
+    }
     std::shared_ptr<SpooledBody> spooled;     // or a file
     std::uint64_t fileOffset = 0;
     std::uint64_t fileLength = 0;
@@ -262,21 +283,21 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
         res.set_header("Content-Range", "bytes */" + std::to_string(plain.size()));
         res.set_header("Content-Type", "application/json");
         contentType = "application/json";
-        out.ownBody = "{\"ok\":false,\"error\":\"El rango pedido está fuera del archivo.\"}";
-        out.body = out.ownBody;
-        length = out.body.size();
+        out.own("{\"ok\":false,\"error\":\"El rango pedido está fuera del archivo.\"}");
+        length = out.length;
     } else if (range) {
         res.status = 206;
         res.set_header("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(range->second)
                                             + "/" + std::to_string(plain.size()));
-        out.body = plain.substr(range->first, range->second - range->first + 1);
-        if (res.shared)
+        if (res.shared) {
             out.shared = res.shared;
-        else {
-            out.ownBody = std::string(out.body);
-            out.body = out.ownBody;
+            out.source = Outgoing::Source::Shared;
+        } else {
+            out.own(std::move(res.body));
         }
-        length = out.body.size();
+        out.offset = range->first;
+        out.length = range->second - range->first + 1;
+        length = out.length;
     } else if (res.spooled) {
         out.spooled = res.spooled;
         out.fileLength = res.spooled->size;
@@ -289,20 +310,20 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
             extra += "Vary: Accept-Encoding\r\n";
         if (gzip && res.shared && !res.shared->gzip.empty()) {
             out.shared = res.shared;
-            out.body = res.shared->gzip;
+            out.source = Outgoing::Source::SharedGzip;
+            out.length = res.shared->gzip.size();
             gzipped = true;
         } else if (gzip) {
-            out.ownBody = gzipText(plain, 4);
-            out.body = out.ownBody;
+            out.own(gzipText(plain, 4));
             gzipped = true;
         } else if (res.shared) {
             out.shared = res.shared;
-            out.body = plain;
+            out.source = Outgoing::Source::Shared;
+            out.length = plain.size();
         } else {
-            out.ownBody = std::move(res.body);
-            out.body = out.ownBody;
+            out.own(std::move(res.body));
         }
-        length = out.body.size();
+        length = out.length;
     }
     if (gzipped)
         extra += "Content-Encoding: gzip\r\n";
@@ -339,7 +360,8 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
         h += "Connection: keep-alive\r\n";
     h += "\r\n";
     if (head || noBody) {
-        out.body = {};
+        out.source = Outgoing::Source::None;
+        out.length = 0;
         out.spooled.reset();
         out.fileLength = 0;
     }
@@ -706,10 +728,10 @@ private:
     {
         arm(m_limits.sendTimeout);
         const std::size_t headLeft = m_out.head.size() - m_headSent;
-        if (headLeft > 0 || (!m_out.spooled && m_bodySent < m_out.body.size())) {
-            std::array<asio::const_buffer, 2> bufs{
-                asio::buffer(m_out.head.data() + m_headSent, headLeft),
-                asio::buffer(m_out.body.data() + m_bodySent, m_out.spooled ? 0 : m_out.body.size() - m_bodySent)};
+        const std::string_view body = m_out.body();
+        if (headLeft > 0 || m_bodySent < body.size()) {
+            std::array<asio::const_buffer, 2> bufs{asio::buffer(m_out.head.data() + m_headSent, headLeft),
+                                                   asio::buffer(body.data() + m_bodySent, body.size() - m_bodySent)};
             m_socket.async_write_some(bufs, [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
                 self->onWritten(ec, n);
             });
