@@ -135,12 +135,17 @@ TEST_P(LongListTest, ALongListIsSpooledAndReadsTheSame)
     ASSERT_EQ(plain.status, 200);
     ASSERT_GT(plain.raw.size(), 16u * 1024);
     EXPECT_EQ(plain.body["clientes"].size(), 120u);
-    EXPECT_EQ(m_app->router().listCache().entries(), 0u); // too long to keep
+    EXPECT_EQ(m_app->router().listCache().entries(), 0u); // too long for memory
+    EXPECT_EQ(m_app->router().spoolCache().entries(), 1u); // kept in its file
     httplib::Client client("127.0.0.1", m_app->port());
     auto gz = client.Get("/clientes/list.php", {{"Accept-Encoding", "gzip"}, {"Authorization", "Bearer " + token}});
     ASSERT_TRUE(gz);
     EXPECT_EQ(gz->get_header_value("Content-Encoding"), "gzip");
     EXPECT_EQ(gz->body, plain.raw);
+    EXPECT_EQ(m_app->router().spoolCache().entries(), 2u);
+    // The next write is in the next list, long or not.
+    newClient(token, "Uno más");
+    EXPECT_EQ(get("/clientes/list.php", token).body["clientes"].size(), 121u);
 }
 
 // Two servers on one database: each caches, and a write through one is in the

@@ -18,6 +18,7 @@ Router::Router(store::Database& db, Authenticator authenticator, RouterLimits li
     , m_authenticator(std::move(authenticator))
     , m_limits(limits)
     , m_cache(limits.listCacheBytes)
+    , m_spoolCache(limits.spoolCacheBytes)
 {
 }
 
@@ -76,7 +77,7 @@ public:
             throw std::runtime_error("cannot create a temporary file for a long answer");
         ::unlink(path.c_str());
         if (gzip)
-            m_gzip = std::make_unique<GzipStream>(&Spool::sinkToFile, this);
+            m_gzip = std::make_unique<GzipStream>(&Spool::sinkToFile, this, 3);
     }
     ~Spool()
     {
@@ -124,10 +125,18 @@ private:
 void Router::writeList(const Route& route, RequestContext& ctx)
 {
     const bool cacheable = route.cached && ctx.user;
+    const bool gzip = ctx.req.accepts_gzip();
+    // A long answer is kept as a file in the form this client takes.
+    const std::string spoolKey = ctx.req.path + (gzip ? "#gzip" : "");
     if (cacheable) {
         if (auto hit = m_cache.find(ctx.req.path, ctx.user->id, ctx.user->dataVersion)) {
             ctx.res.status = 200;
             ctx.res.set_shared(std::move(hit), "application/json");
+            return;
+        }
+        if (auto hit = m_spoolCache.find(spoolKey, ctx.user->id, ctx.user->dataVersion)) {
+            ctx.res.status = 200;
+            ctx.res.set_spooled(std::move(hit), "application/json");
             return;
         }
     }
@@ -135,7 +144,7 @@ void Router::writeList(const Route& route, RequestContext& ctx)
     std::unique_ptr<Spool> spool;
     writer.spillAt(m_limits.maxAnswerInMemory, [&](std::string_view text) {
         if (!spool)
-            spool = std::make_unique<Spool>(ctx.req.accepts_gzip());
+            spool = std::make_unique<Spool>(gzip);
         spool->write(text);
     });
     writer.beginObject().key("ok").value(true);
@@ -144,7 +153,10 @@ void Router::writeList(const Route& route, RequestContext& ctx)
     ctx.res.status = ctx.status;
     if (writer.spilled()) {
         writer.flush();
-        ctx.res.set_spooled(spool->finish(), "application/json");
+        auto file = spool->finish();
+        if (cacheable && ctx.status == 200)
+            m_spoolCache.put(spoolKey, ctx.user->id, ctx.user->dataVersion, file, file->size);
+        ctx.res.set_spooled(std::move(file), "application/json");
         return;
     }
     if (!cacheable || ctx.status != 200) {
@@ -155,7 +167,7 @@ void Router::writeList(const Route& route, RequestContext& ctx)
     body->plain = writer.take();
     if (body->plain.size() >= kCompressAbove)
         body->gzip = gzipText(body->plain);
-    m_cache.put(ctx.req.path, ctx.user->id, ctx.user->dataVersion, body);
+    m_cache.put(ctx.req.path, ctx.user->id, ctx.user->dataVersion, body, body->plain.size() + body->gzip.size());
     ctx.res.set_shared(std::move(body), "application/json");
 }
 

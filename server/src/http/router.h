@@ -45,6 +45,8 @@ struct RouterLimits
     std::size_t maxAnswerInMemory = 4u << 20;
     // Memory for cached list answers, all users together (their gzip forms included).
     std::size_t listCacheBytes = 64u << 20;
+    // Disk for cached answers too long for memory (temporary files, in the page cache).
+    std::size_t spoolCacheBytes = 1u << 30;
 };
 
 class RequestContext
@@ -107,6 +109,7 @@ public:
     void dispatch(const Request& req, Response& res);
 
     ListCache& listCache() { return m_cache; }
+    SpoolCache& spoolCache() { return m_spoolCache; }
 
 private:
     struct Route
@@ -124,6 +127,7 @@ private:
     std::map<std::string, std::map<std::string, Route>> m_routes; // path -> method -> route
     std::vector<std::pair<std::string, RawHandler>> m_prefixes;
     ListCache m_cache;
+    SpoolCache m_spoolCache;
 };
 
 void writeJson(Response& res, int status, const nlohmann::json& body);

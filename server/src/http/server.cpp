@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -453,6 +454,7 @@ public:
 
 private:
     enum class State { Idle, Header, Body, Handling, Writing, Closing, Closed };
+    static constexpr std::size_t kDrainBytes = 16 * 1024;
     using Parser = bhttp::request_parser<bhttp::string_body>;
 
     // ------------------------------------------------------------ timers
@@ -822,6 +824,8 @@ private:
             return closeNow();
         m_lingerDeadline = Clock::now() + std::chrono::seconds(2);
         m_buffer.clear();
+        m_buffer.shrink_to_fit();
+        m_drain = std::make_unique<char[]>(kDrainBytes);
         linger();
     }
 
@@ -831,7 +835,7 @@ private:
         if (left.count() <= 0 || m_lingered > (1u << 20))
             return closeNow();
         arm(left);
-        m_socket.async_read_some(asio::buffer(m_drain), [self = shared_from_this()](boost::system::error_code ec,
+        m_socket.async_read_some(asio::buffer(m_drain.get(), kDrainBytes), [self = shared_from_this()](boost::system::error_code ec,
                                                                                     std::size_t n) {
             if (self->m_state != State::Closing)
                 return;
@@ -877,7 +881,7 @@ private:
     Clock::time_point m_bodyDeadline;
     Clock::time_point m_lingerDeadline;
     std::size_t m_lingered = 0;
-    std::array<char, 16 * 1024> m_drain{};
+    std::unique_ptr<char[]> m_drain; // only while lingering: idle connections stay small
     Outgoing m_out;
     std::size_t m_headSent = 0;
     std::size_t m_bodySent = 0;
@@ -981,6 +985,9 @@ void HttpServer::Impl::forceCloseAll()
 HttpServer::HttpServer(ServerLimits limits, RequestHandler handler)
     : m_limits(limits)
 {
+    // sendfile() to a client that went away raises SIGPIPE (send() is told not to):
+    // a closed connection must never end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     m_impl = std::make_unique<Impl>(*this, std::move(handler));
 }
 
