@@ -1,6 +1,7 @@
 #include "raw_http.h"
 #include "server_fixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -316,6 +317,31 @@ TEST_P(TransportTest, ABodyOverTheLimitIsRefusedBeforeItIsRead)
     RawAnswer saved;
     ASSERT_TRUE(ok.read(saved));
     EXPECT_EQ(saved.status, 200) << saved.body;
+}
+
+TEST_P(TransportTest, DatabaseConnectionsStayWithinThePool)
+{
+    const auto token = registerUser("Ana", "ana@example.com");
+    std::vector<std::thread> clients;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 16; ++t) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", m_app->port());
+            for (int i = 0; i < 20; ++i) {
+                auto r = i % 4 ? client.Get("/user/me.php", {{"Authorization", "Bearer " + token}})
+                               : client.Post("/clientes/save.php", {{"Authorization", "Bearer " + token}},
+                                             R"({"nombre":"Carga"})", "application/json");
+                if (!r || r->status != 200)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& c : clients)
+        c.join();
+    EXPECT_EQ(failures, 0);
+    // Two workers here: at most two connections in use, plus two for nested reads; kept for reuse.
+    EXPECT_LE(m_app->db().openConnections(), 4u);
+    EXPECT_GE(m_app->db().openConnections(), 1u);
 }
 
 TEST_P(TransportTest, StoppingFinishesQuicklyWithIdleConnectionsOpen)

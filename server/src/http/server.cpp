@@ -281,6 +281,7 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
         // Unsatisfiable: 416 with the size it could have asked for.
         res.status = 416;
         res.headers.erase("Content-Disposition");
+        res.headers.erase("Cache-Control");
         res.set_header("Content-Range", "bytes */" + std::to_string(plain.size()));
         res.set_header("Content-Type", "application/json");
         contentType = "application/json";
@@ -302,6 +303,7 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
     } else if (res.spooled) {
         out.spooled = res.spooled;
         out.fileLength = res.spooled->size;
+        extra += "Vary: Accept-Encoding\r\n";
         length = out.fileLength;
         gzipped = res.spooled->gzip;
     } else {
@@ -649,10 +651,16 @@ private:
         req->method = std::string(msg.method_string());
         req->target = std::string(msg.target());
         req->version = msg.version();
-        const auto q = req->target.find('?');
-        req->path = decodeUrl(std::string_view(req->target).substr(0, q), false);
-        if (q != std::string::npos)
-            parseQuery(std::string_view(req->target).substr(q + 1), req->params);
+        std::string_view target = req->target;
+        // The absolute form (RFC 9112 §3.2.2) names the same resource as its path.
+        if (target.size() > 8 && (beast::iequals(target.substr(0, 7), "http://") || beast::iequals(target.substr(0, 8), "https://"))) {
+            const auto slash = target.find('/', target.find("//") + 2);
+            target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+        }
+        const auto q = target.find('?');
+        req->path = decodeUrl(target.substr(0, q), false);
+        if (q != std::string_view::npos)
+            parseQuery(target.substr(q + 1), req->params);
         for (const auto& f : msg)
             req->headers.emplace(std::string(f.name_string()), std::string(f.value()));
         req->body = std::move(msg.body());
