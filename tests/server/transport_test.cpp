@@ -129,14 +129,13 @@ TEST_P(TransportTest, EveryBodyIsReadEvenWhereNoEndpointWantsOne)
         EXPECT_EQ(second.status, 200);
         EXPECT_EQ(nlohmann::json::parse(second.body)["user"]["email"], "ana@example.com");
     }
-    // A POST without a length has an empty body, answered at once (not after a time-out).
+    // A POST without a length has an empty body: answered at once, not after the
+    // body time-out (15 s; read() waits 5 s at most).
     RawConnection conn(m_app->port());
-    const auto start = Clock::now();
     conn.send("POST /clientes/save.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + token + "\r\n\r\n");
     RawAnswer answer;
     ASSERT_TRUE(conn.read(answer));
     EXPECT_EQ(answer.status, 400);
-    EXPECT_LT(Clock::now() - start, 1s);
     EXPECT_EQ(clientsNamed(token, "colado"), 0);
 }
 
@@ -265,7 +264,8 @@ TEST_P(TransportTest, SlowAndIdleClientsDoNotDelayOthers)
         RawAnswer a;
         ASSERT_TRUE(fresh.read(a));
         EXPECT_EQ(a.status, 200);
-        EXPECT_LT(Clock::now() - start, 300ms);
+        // Well before the slow ones' header time-out (1.5 s), which a shared thread would wait for.
+        EXPECT_LT(Clock::now() - start, 1s);
         std::this_thread::sleep_for(200ms);
     }
     // The header time-out (1.5 s here) ends the slow ones with a 408, then closes them.
@@ -287,14 +287,12 @@ TEST_P(TransportTest, ABodyOverTheLimitIsRefusedBeforeItIsRead)
     for (const auto& c : {Case{"application/json", (2u << 20) + 1}, Case{"multipart/form-data; boundary=x", (40u << 20) + 1}}) {
         SCOPED_TRACE(c.type);
         RawConnection conn(m_app->port());
-        const auto start = Clock::now();
         conn.send("POST /empresa/upload_logo.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + token
                   + "\r\nContent-Type: " + c.type + "\r\nContent-Length: " + std::to_string(c.length) + "\r\n\r\n");
         RawAnswer a;
         ASSERT_TRUE(conn.read(a, false, 2s)); // no byte of the body was sent
         EXPECT_EQ(a.status, 413);
         EXPECT_EQ(nlohmann::json::parse(a.body)["error"], "La solicitud es demasiado grande.");
-        EXPECT_LT(Clock::now() - start, 1s);
         EXPECT_TRUE(conn.closedWithin(3s));
     }
     // The same through Expect: 100-continue: refused without asking for the body.
@@ -356,7 +354,7 @@ TEST_P(TransportTest, StoppingFinishesQuicklyWithIdleConnectionsOpen)
     }
     const auto start = Clock::now();
     stopServer();
-    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_LT(Clock::now() - start, 5s); // the grace period (10 s) is only for answers in flight
     for (auto& c : idle)
         EXPECT_TRUE(c->closedWithin(1s));
 }

@@ -126,10 +126,18 @@ void Router::writeList(const Route& route, RequestContext& ctx)
 {
     const bool cacheable = route.cached && ctx.user;
     const bool gzip = ctx.req.accepts_gzip();
+    // The query string is part of what was asked (a list may take filters one day).
+    std::string key = ctx.req.path;
+    for (const auto& [k, v] : ctx.req.params) {
+        key += '\0';
+        key += k;
+        key += '\0';
+        key += v;
+    }
     // A long answer is kept as a file in the form this client takes.
-    const std::string spoolKey = ctx.req.path + (gzip ? "#gzip" : "");
+    const std::string spoolKey = key + (gzip ? "#gzip" : "");
     if (cacheable) {
-        if (auto hit = m_cache.find(ctx.req.path, ctx.user->id, ctx.user->dataVersion)) {
+        if (auto hit = m_cache.find(key, ctx.user->id, ctx.user->dataVersion)) {
             ctx.res.status = 200;
             ctx.res.set_shared(std::move(hit), "application/json");
             return;
@@ -167,7 +175,7 @@ void Router::writeList(const Route& route, RequestContext& ctx)
     body->plain = writer.take();
     if (body->plain.size() >= kCompressAbove)
         body->gzip = gzipText(body->plain);
-    m_cache.put(ctx.req.path, ctx.user->id, ctx.user->dataVersion, body, body->plain.size() + body->gzip.size());
+    m_cache.put(key, ctx.user->id, ctx.user->dataVersion, body, body->plain.size() + body->gzip.size());
     ctx.res.set_shared(std::move(body), "application/json");
 }
 
