@@ -25,17 +25,12 @@ count = min(count, hard - 64)
 request = ("GET /user/me.php HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer %s\r\n\r\n" % token).encode()
 
 sel = selectors.DefaultSelector()
-socks = []
-start = time.monotonic()
-deadline = start + phase
-for i in range(count):
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    s.setblocking(False)
-    s.connect_ex(("127.0.0.1", port))
-    socks.append(s)
-    sel.register(s, selectors.EVENT_WRITE, {"sent": False, "got": b""})
-    # Keep the number of connections being set up bounded.
-    while len(sel.get_map()) > 512 and time.monotonic() < deadline:
+
+
+def pump(until_at_most, deadline):
+    """Sends each connection's request and reads its answer until no more than
+    until_at_most connections are still busy, or the deadline."""
+    while len(sel.get_map()) > until_at_most and time.monotonic() < deadline:
         for key, ev in sel.select(timeout=0.1):
             st = key.data
             s2 = key.fileobj
@@ -54,27 +49,22 @@ for i in range(count):
                 st["got"] += chunk
                 if not chunk or (b"\r\n\r\n" in st["got"] and st["got"].endswith(b"}")):
                     sel.unregister(s2)
+
+
+socks = []
+start = time.monotonic()
+deadline = start + phase
+for i in range(count):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setblocking(False)
+    s.connect_ex(("127.0.0.1", port))
+    socks.append(s)
+    sel.register(s, selectors.EVENT_WRITE, {"sent": False, "got": b""})
+    # Keep the number of connections being set up bounded.
+    pump(512, deadline)
     if time.monotonic() >= deadline:
         break
-while sel.get_map() and time.monotonic() < deadline:
-    for key, ev in sel.select(timeout=0.1):
-        st = key.data
-        s2 = key.fileobj
-        if ev & selectors.EVENT_WRITE and not st["sent"]:
-            try:
-                s2.send(request)
-                st["sent"] = True
-                sel.modify(s2, selectors.EVENT_READ, st)
-            except OSError:
-                sel.unregister(s2)
-        elif ev & selectors.EVENT_READ:
-            try:
-                chunk = s2.recv(65536)
-            except OSError:
-                chunk = b""
-            st["got"] += chunk
-            if not chunk or (b"\r\n\r\n" in st["got"] and st["got"].endswith(b"}")):
-                sel.unregister(s2)
+pump(0, deadline)
 unanswered = len(sel.get_map())
 opened = time.monotonic() - start
 print("idle: %d connections opened and answered in %.1f s (%d unanswered)" % (len(socks) - unanswered, opened, unanswered))

@@ -230,33 +230,10 @@ private:
 
     Result run(std::string_view sql, const Params& params)
     {
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        std::vector<int> lengths(params.size(), 0);
-        std::vector<int> formats(params.size(), 0);
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            std::visit(
-                [&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::nullptr_t>) {
-                        return;
-                    } else if constexpr (std::is_same_v<T, Blob>) {
-                        values[i] = v.bytes.data();
-                        lengths[i] = static_cast<int>(v.bytes.size());
-                        formats[i] = 1; // binary: no escaping of the bytes
-                        return;
-                    } else if constexpr (std::is_same_v<T, std::string>) {
-                        texts[i] = v;
-                    } else {
-                        texts[i] = std::to_string(v);
-                    }
-                    values[i] = texts[i].c_str();
-                },
-                params[i]);
-        }
+        const Bound b = bind(params);
         const std::string text = numberPlaceholders(sql);
-        Result r(PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                              lengths.data(), formats.data(), 0));
+        Result r(PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, b.values.data(),
+                              b.lengths.data(), b.formats.data(), 0));
         check(r.get());
         return r;
     }
