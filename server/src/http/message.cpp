@@ -1,5 +1,7 @@
 #include "http/message.h"
 
+#include "util/hex.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,15 +207,7 @@ void Response::set_spooled(std::shared_ptr<SpooledBody> content, const std::stri
 
 std::string decodeUrl(std::string_view text, bool plusAsSpace)
 {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    const auto hex = util::hexDigit;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

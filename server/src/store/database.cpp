@@ -1,5 +1,7 @@
 #include "store/database.h"
 
+#include "util/hex.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -49,15 +51,7 @@ std::string blobValue(const Row& row, std::size_t i, Dialect dialect)
         return text;
     if (text.size() < 2 || text[0] != '\\' || text[1] != 'x')
         return text;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return 0;
-    };
+    auto nibble = [](char c) { return std::max(0, util::hexDigit(c)); };
     std::string out;
     out.resize((text.size() - 2) / 2);
     for (std::size_t k = 0; k < out.size(); ++k)
