@@ -1,5 +1,4 @@
 #include "server_fixture.h"
-
 #include "store/database.h"
 
 namespace obr::test {

@@ -66,7 +66,8 @@ TEST_P(TransportTest, AmbiguousOrMalformedFramingIsRefusedAndClosed)
         int status;
         bool closes;
     };
-    const std::string post = "POST /clientes/save.php HTTP/1.1\r\nHost: a\r\n" + auth + "Content-Type: application/json\r\n";
+    const std::string post
+        = "POST /clientes/save.php HTTP/1.1\r\nHost: a\r\n" + auth + "Content-Type: application/json\r\n";
     const std::vector<Case> cases = {
         {"two different lengths", post + "Content-Length: 2\r\nContent-Length: 9\r\n\r\n{}", 400, true},
         {"a list of lengths", post + "Content-Length: 2, 9\r\n\r\n{}", 400, true},
@@ -74,8 +75,10 @@ TEST_P(TransportTest, AmbiguousOrMalformedFramingIsRefusedAndClosed)
         {"a length that is not a number", post + "Content-Length: abc\r\n\r\n{}", 400, true},
         {"a negative length", post + "Content-Length: -1\r\n\r\n{}", 400, true},
         {"a length past 64 bits", post + "Content-Length: 99999999999999999999999\r\n\r\n{}", 400, true},
-        {"chunked beside a length", post + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n0\r\n\r\n", 400, true},
-        {"a length beside chunked", post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400, true},
+        {"chunked beside a length", post + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n0\r\n\r\n", 400,
+         true},
+        {"a length beside chunked", post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400,
+         true},
         {"another coding beside a length", post + "Transfer-Encoding: gzip\r\nContent-Length: 2\r\n\r\n{}", 400, true},
         {"a coding that is not chunked", post + "Transfer-Encoding: gzip\r\n\r\n{}", 400, true},
         {"an unknown coding before chunked", post + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 501, true},
@@ -86,8 +89,8 @@ TEST_P(TransportTest, AmbiguousOrMalformedFramingIsRefusedAndClosed)
         {"a space before the colon", post + "Content-Length : 2\r\n\r\n{}", 400, true},
         {"no Host in HTTP/1.1", "GET /user/me.php HTTP/1.1\r\n" + auth + "\r\n", 400, true},
         {"two Host fields", "GET /user/me.php HTTP/1.1\r\nHost: a\r\nHost: b\r\n" + auth + "\r\n", 400, true},
-        {"a header block past the limit", "GET /user/me.php HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(40000, 'x') + "\r\n\r\n",
-         431, true},
+        {"a header block past the limit",
+         "GET /user/me.php HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(40000, 'x') + "\r\n\r\n", 431, true},
         {"a body past the limit", post + "Content-Length: 99999999999\r\n\r\n{}", 413, true},
         {"an unknown expectation", post + "Expect: magic\r\nContent-Length: 2\r\n\r\n{}", 417, true},
         {"a garbage request line", "HELLO\r\n\r\n", 400, true},
@@ -144,7 +147,8 @@ TEST_P(TransportTest, PipelinedRequestsAreAnsweredInOrder)
     const auto token = registerUser("Ana", "ana@example.com");
     RawConnection conn(m_app->port());
     // Three requests in one segment, then a chunked one: each answered, in order.
-    conn.send(request("GET", "/user/me.php", token) + request("POST", "/clientes/save.php", token, R"({"nombre":"Juan"})")
+    conn.send(request("GET", "/user/me.php", token)
+              + request("POST", "/clientes/save.php", token, R"({"nombre":"Juan"})")
               + request("GET", "/clientes/list.php", token) + request("GET", "/no/existe.php", token)
               + "POST /clientes/save.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + token
               + "\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n{\"nombr\r\nb\r\ne\":\"Marta\"}\r\n0\r\n\r\n"
@@ -218,13 +222,14 @@ TEST_P(TransportTest, RangeAppliesToFileDownloadsOnly)
     const std::vector<Case> cases = {
         {"bytes=0-7", 206, "bytes 0-7/" + size, kPng.substr(0, 8)},
         {"bytes=8-", 206, "bytes 8-" + std::to_string(kPng.size() - 1) + "/" + size, kPng.substr(8)},
-        {"bytes=-3", 206, "bytes " + std::to_string(kPng.size() - 3) + "-" + std::to_string(kPng.size() - 1) + "/" + size, "END"},
+        {"bytes=-3", 206,
+         "bytes " + std::to_string(kPng.size() - 3) + "-" + std::to_string(kPng.size() - 1) + "/" + size, "END"},
         {"bytes=5-100000", 206, "bytes 5-" + std::to_string(kPng.size() - 1) + "/" + size, kPng.substr(5)},
         {"bytes=" + size + "-", 416, "bytes */" + size, ""},
         {"bytes=-0", 416, "bytes */" + size, ""},
-        {"bytes=0-1,4-5", 200, "", kPng},  // several ranges: the whole file
-        {"bytes=9-3", 200, "", kPng},      // not a valid range: ignored
-        {"items=0-3", 200, "", kPng},      // another unit: ignored
+        {"bytes=0-1,4-5", 200, "", kPng}, // several ranges: the whole file
+        {"bytes=9-3", 200, "", kPng}, // not a valid range: ignored
+        {"items=0-3", 200, "", kPng}, // another unit: ignored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);
@@ -284,7 +289,8 @@ TEST_P(TransportTest, ABodyOverTheLimitIsRefusedBeforeItIsRead)
         std::size_t length;
     };
     // JSON bodies may reach 2 MB, uploads 40 MB.
-    for (const auto& c : {Case{"application/json", (2u << 20) + 1}, Case{"multipart/form-data; boundary=x", (40u << 20) + 1}}) {
+    for (const auto& c :
+         {Case{"application/json", (2u << 20) + 1}, Case{"multipart/form-data; boundary=x", (40u << 20) + 1}}) {
         SCOPED_TRACE(c.type);
         RawConnection conn(m_app->port());
         conn.send("POST /empresa/upload_logo.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + token

@@ -1,10 +1,9 @@
 #include "http/compress.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
-
 #include <memory>
 #include <stdexcept>
+#include <zlib.h>
 
 namespace obr::http {
 namespace {

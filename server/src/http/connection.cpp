@@ -1,14 +1,12 @@
 #include "http/outgoing.h"
 #include "http/server_core.h"
 
+#include <array>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
-
-#include <sys/sendfile.h>
-
-#include <array>
 #include <cerrno>
 #include <optional>
+#include <sys/sendfile.h>
 
 namespace obr::http {
 
@@ -29,8 +27,7 @@ public:
         , m_socket(std::move(socket))
         , m_timer(m_socket.get_executor())
         , m_buffer(server.server.limits().maxHeaderBytes + 64 * 1024)
-    {
-    }
+    { }
 
     ~Connection()
     {
@@ -127,10 +124,9 @@ private:
         m_parser->header_limit(static_cast<std::uint32_t>(m_limits.maxHeaderBytes));
         m_parser->body_limit(m_limits.maxBodyBytes);
         arm(timeout);
-        bhttp::async_read_header(m_socket, m_buffer, *m_parser,
-                                 [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-                                     self->onHeader(ec);
-                                 });
+        bhttp::async_read_header(
+            m_socket, m_buffer, *m_parser,
+            [self = shared_from_this()](boost::system::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
     void onHeader(boost::system::error_code ec)
@@ -153,8 +149,8 @@ private:
         }
         auto& msg = m_parser->get();
         const int version = msg.version();
-        const auto host = std::distance(msg.equal_range(bhttp::field::host).first,
-                                        msg.equal_range(bhttp::field::host).second);
+        const auto host
+            = std::distance(msg.equal_range(bhttp::field::host).first, msg.equal_range(bhttp::field::host).second);
         const auto te = std::distance(msg.equal_range(bhttp::field::transfer_encoding).first,
                                       msg.equal_range(bhttp::field::transfer_encoding).second);
         const bool hasLength = msg.find(bhttp::field::content_length) != msg.end();
@@ -221,10 +217,9 @@ private:
         if (left.count() <= 0)
             return closeNow();
         arm(std::min(left, m_limits.bodyIdleTimeout));
-        bhttp::async_read_some(m_socket, m_buffer, *m_parser,
-                               [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-                                   self->onBody(ec);
-                               });
+        bhttp::async_read_some(
+            m_socket, m_buffer, *m_parser,
+            [self = shared_from_this()](boost::system::error_code ec, std::size_t) { self->onBody(ec); });
     }
 
     void onBody(boost::system::error_code ec)
@@ -260,7 +255,8 @@ private:
         req->version = msg.version();
         std::string_view target = req->target;
         // The absolute form (RFC 9112 §3.2.2) names the same resource as its path.
-        if (target.size() > 8 && (beast::iequals(target.substr(0, 7), "http://") || beast::iequals(target.substr(0, 8), "https://"))) {
+        if (target.size() > 8
+            && (beast::iequals(target.substr(0, 7), "http://") || beast::iequals(target.substr(0, 8), "https://"))) {
             const auto slash = target.find('/', target.find("//") + 2);
             target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
         }
@@ -276,8 +272,8 @@ private:
 
         auto self = shared_from_this();
         // Keeps run() from returning while the request is with a worker.
-        auto guard = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
-            m_server.ioc.get_executor());
+        auto guard
+            = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(m_server.ioc.get_executor());
         m_server.workers.post([self, req, keepAlive, guard] {
             auto out = std::make_shared<Outgoing>(self->handle(*req, keepAlive));
             asio::post(self->executor(), [self, out] { self->write(std::move(*out)); });
@@ -377,7 +373,8 @@ private:
         m_socket.native_non_blocking(true);
         for (;;) {
             off_t offset = static_cast<off_t>(m_out.fileOffset);
-            const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(m_out.fileLength - m_out.fileOffset, 1u << 20));
+            const std::size_t chunk
+                = static_cast<std::size_t>(std::min<std::uint64_t>(m_out.fileLength - m_out.fileOffset, 1u << 20));
             const ssize_t n = ::sendfile(m_socket.native_handle(), m_out.spooled->fd, &offset, chunk);
             if (n > 0) {
                 m_out.fileOffset += static_cast<std::uint64_t>(n);
@@ -450,15 +447,15 @@ private:
         if (left.count() <= 0 || m_lingered > (1u << 20))
             return closeNow();
         arm(left);
-        m_socket.async_read_some(asio::buffer(m_drain.get(), kDrainBytes), [self = shared_from_this()](boost::system::error_code ec,
-                                                                                    std::size_t n) {
-            if (self->m_state != State::Closing)
-                return;
-            if (ec)
-                return self->closeNow();
-            self->m_lingered += n;
-            self->linger();
-        });
+        m_socket.async_read_some(asio::buffer(m_drain.get(), kDrainBytes),
+                                 [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
+                                     if (self->m_state != State::Closing)
+                                         return;
+                                     if (ec)
+                                         return self->closeNow();
+                                     self->m_lingered += n;
+                                     self->linger();
+                                 });
     }
 
     void closeNow()

@@ -16,14 +16,12 @@ namespace obr::http {
 // the total passes the budget. Checking an entry needs the version only, which the
 // session check already read, so a hit costs no further database work, and a write
 // through another server on the same PostgreSQL is seen at once.
-template <class Body>
-class VersionedCache
+template <class Body> class VersionedCache
 {
 public:
     explicit VersionedCache(std::size_t budgetBytes)
         : m_budget(budgetBytes)
-    {
-    }
+    { }
 
     std::shared_ptr<Body> find(const std::string& key, std::int64_t user, std::int64_t version)
     {

@@ -2,11 +2,10 @@
 
 #include "util/hex.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace obr::http {
 namespace {
@@ -18,9 +17,8 @@ char lower(char c)
 
 bool iequals(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string_view trimView(std::string_view s)
@@ -32,8 +30,7 @@ std::string_view trimView(std::string_view s)
     return s;
 }
 
-template <class Map>
-std::string valueAt(const Map& map, std::string_view key, std::size_t id)
+template <class Map> std::string valueAt(const Map& map, std::string_view key, std::size_t id)
 {
     auto [first, last] = map.equal_range(key);
     for (; first != last; ++first, id = id ? id - 1 : 0)

@@ -33,8 +33,8 @@ struct Request
 {
     std::string method;
     std::string target; // as sent: path and query
-    std::string path;   // percent-decoded, without the query
-    int version = 11;   // 10 or 11
+    std::string path; // percent-decoded, without the query
+    int version = 11; // 10 or 11
     Headers headers;
     Params params; // query string (and an urlencoded form body)
     std::string body;
@@ -70,8 +70,7 @@ struct SpooledBody
         : fd(fd)
         , size(size)
         , gzip(gzip)
-    {
-    }
+    { }
     ~SpooledBody();
     SpooledBody(const SpooledBody&) = delete;
     SpooledBody& operator=(const SpooledBody&) = delete;

@@ -3,7 +3,6 @@
 #include "http/compress.h"
 
 #include <boost/beast/core/string.hpp>
-
 #include <ctime>
 #include <optional>
 
@@ -16,32 +15,58 @@ namespace {
 const char* reason(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 411: return "Length Required";
-    case 413: return "Content Too Large";
-    case 416: return "Range Not Satisfiable";
-    case 417: return "Expectation Failed";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 416:
+        return "Range Not Satisfiable";
+    case 417:
+        return "Expectation Failed";
+    case 422:
+        return "Unprocessable Content";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -127,13 +152,26 @@ std::string errorJson(int status)
 {
     const char* message = "La solicitud no es válida.";
     switch (status) {
-    case 408: message = "La solicitud tardó demasiado en llegar."; break;
-    case 413: message = "La solicitud es demasiado grande."; break;
-    case 417: message = "La expectativa de la solicitud no se puede cumplir."; break;
-    case 431: message = "Los encabezados de la solicitud son demasiado grandes."; break;
-    case 501: message = "La codificación de la solicitud no está soportada."; break;
-    case 503: message = "El servidor está ocupado. Intentá de nuevo en unos segundos."; break;
-    default: break;
+    case 408:
+        message = "La solicitud tardó demasiado en llegar.";
+        break;
+    case 413:
+        message = "La solicitud es demasiado grande.";
+        break;
+    case 417:
+        message = "La expectativa de la solicitud no se puede cumplir.";
+        break;
+    case 431:
+        message = "Los encabezados de la solicitud son demasiado grandes.";
+        break;
+    case 501:
+        message = "La codificación de la solicitud no está soportada.";
+        break;
+    case 503:
+        message = "El servidor está ocupado. Intentá de nuevo en unos segundos.";
+        break;
+    default:
+        break;
     }
     return std::string("{\"ok\":false,\"error\":\"") + message + "\"}";
 }
@@ -171,8 +209,9 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
         length = out.length;
     } else if (range) {
         res.status = 206;
-        res.set_header("Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(range->second)
-                                            + "/" + std::to_string(plain.size()));
+        res.set_header("Content-Range",
+                       "bytes " + std::to_string(range->first) + "-" + std::to_string(range->second) + "/"
+                           + std::to_string(plain.size()));
         if (res.shared) {
             out.shared = res.shared;
             out.source = Outgoing::Source::Shared;

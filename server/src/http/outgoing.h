@@ -24,10 +24,14 @@ struct Outgoing
     std::string_view body() const
     {
         switch (source) {
-        case Source::Own: return std::string_view(ownBody).substr(offset, length);
-        case Source::Shared: return std::string_view(shared->plain).substr(offset, length);
-        case Source::SharedGzip: return std::string_view(shared->gzip).substr(offset, length);
-        default: return {};
+        case Source::Own:
+            return std::string_view(ownBody).substr(offset, length);
+        case Source::Shared:
+            return std::string_view(shared->plain).substr(offset, length);
+        case Source::SharedGzip:
+            return std::string_view(shared->gzip).substr(offset, length);
+        default:
+            return {};
         }
     }
     void own(std::string text)
@@ -37,7 +41,7 @@ struct Outgoing
         offset = 0;
         length = ownBody.size();
     }
-    std::shared_ptr<SpooledBody> spooled;     // or a file
+    std::shared_ptr<SpooledBody> spooled; // or a file
     std::uint64_t fileOffset = 0;
     std::uint64_t fileLength = 0;
     bool close = false;

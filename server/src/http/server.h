@@ -15,19 +15,20 @@ namespace obr::http {
 // socket and a small buffer, never a thread; the limits below bound those too.
 struct ServerLimits
 {
-    std::size_t workers = 8;   // threads that run handlers (database work blocks them)
+    std::size_t workers = 8; // threads that run handlers (database work blocks them)
     std::size_t ioThreads = 1; // threads that read and write sockets
     std::size_t maxConnections = 16384;
     std::size_t maxHeaderBytes = 16 * 1024;
-    std::size_t maxBodyBytes = 40u << 20;    // a multipart/form-data body (uploads)
+    std::size_t maxBodyBytes = 40u << 20; // a multipart/form-data body (uploads)
     std::size_t maxOtherBodyBytes = 2u << 20; // any other body (JSON)
     std::size_t maxBufferedBodyBytes = 256u << 20; // all bodies being received, together
-    std::chrono::milliseconds headerTimeout{10'000};    // from a request's first byte (or the connection) to its blank line
-    std::chrono::milliseconds bodyIdleTimeout{15'000};  // a body that stops arriving
-    std::chrono::milliseconds bodyTimeout{300'000};     // a whole body
+    std::chrono::milliseconds headerTimeout{
+        10'000}; // from a request's first byte (or the connection) to its blank line
+    std::chrono::milliseconds bodyIdleTimeout{15'000}; // a body that stops arriving
+    std::chrono::milliseconds bodyTimeout{300'000}; // a whole body
     std::chrono::milliseconds keepAliveTimeout{30'000}; // between requests on one connection
-    std::chrono::milliseconds sendTimeout{30'000};      // a client that stops reading its answer
-    std::chrono::milliseconds shutdownGrace{10'000};    // answers in flight when stopping
+    std::chrono::milliseconds sendTimeout{30'000}; // a client that stops reading its answer
+    std::chrono::milliseconds shutdownGrace{10'000}; // answers in flight when stopping
 };
 
 // Runs on a worker thread: fills the response for a complete request.

@@ -3,9 +3,8 @@
 #include "http/server.h"
 #include "http/worker_pool.h"
 
-#include <boost/asio.hpp>
-
 #include <atomic>
+#include <boost/asio.hpp>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -40,8 +39,7 @@ struct HttpServer::Impl
         , acceptPause(control)
         , graceTimer(control)
         , workers(owner.m_limits.workers)
-    {
-    }
+    { }
 
     void accept();
     void beginStop();

@@ -17,8 +17,7 @@ class WorkerPool
 public:
     explicit WorkerPool(std::size_t threads)
         : m_threads(threads)
-    {
-    }
+    { }
     ~WorkerPool() { stop(); }
 
     void start();
