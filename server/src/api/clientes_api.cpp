@@ -22,7 +22,9 @@ constexpr TextField kFields[] = {
 constexpr const char* kColumns = "id, nombre, apellido, telefono, email, direccion, localidad, observaciones, "
                                  "created_at";
 
-void writeCliente(http::JsonWriter& w, const store::Row& r)
+// From a stored row (a save's answer) or a row read as it comes (the list).
+template <class R>
+void writeCliente(http::JsonWriter& w, const R& r)
 {
     w.beginObject();
     w.key("id").value(r.integer(0));
@@ -43,13 +45,11 @@ nlohmann::json clienteJson(const store::Row& r)
 
 void list(RequestContext& ctx, http::JsonWriter& w)
 {
-    auto rows = ctx.db.read([&](store::Connection& c) {
-        return c.query(std::string("SELECT ") + kColumns + " FROM clientes WHERE user_id = ? ORDER BY id",
-                       {ctx.currentUser().id});
-    });
     w.key("clientes").beginArray();
-    for (const auto& r : rows)
-        writeCliente(w, r);
+    ctx.db.read([&](store::Connection& c) {
+        c.each(std::string("SELECT ") + kColumns + " FROM clientes WHERE user_id = ? ORDER BY id",
+               {ctx.currentUser().id}, [&](const store::RowView& r) { writeCliente(w, r); });
+    });
     w.endArray();
 }
 
@@ -117,7 +117,7 @@ nlohmann::json remove(RequestContext& ctx)
 
 void addClientesRoutes(http::Router& router)
 {
-    router.getWritten("/clientes/list.php", Access::User, list);
+    router.getCachedList("/clientes/list.php", Access::User, list);
     router.post("/clientes/save.php", Access::User, save);
     router.post("/clientes/delete.php", Access::User, remove);
 }

@@ -53,7 +53,7 @@ std::string headerSafeName(const std::string& name, const std::string& fallback)
     return out.empty() ? fallback : out.substr(0, 100);
 }
 
-void serveFile(const httplib::Request& req, httplib::Response& res, store::Database& db)
+void serveFile(const http::Request& req, http::Response& res, store::Database& db)
 {
     const std::string key = req.path.substr(std::string("/files/").size());
     const bool wellFormed = key.size() > 65 && key.size() < 80

@@ -56,7 +56,9 @@ const std::string& columns()
     return cols;
 }
 
-void writePresupuesto(http::JsonWriter& w, const store::Row& r)
+// From a stored row (a save's answer) or a row read as it comes (the list).
+template <class R>
+void writePresupuesto(http::JsonWriter& w, const R& r)
 {
     w.beginObject();
     w.key("id").value(r.integer(0));
@@ -82,13 +84,11 @@ nlohmann::json presupuestoJson(const store::Row& r)
 
 void list(RequestContext& ctx, http::JsonWriter& w)
 {
-    auto rows = ctx.db.read([&](store::Connection& c) {
-        return c.query("SELECT " + columns() + " FROM presupuestos WHERE user_id = ? ORDER BY created_at DESC, id DESC",
-                       {ctx.currentUser().id});
-    });
     w.key("presupuestos").beginArray();
-    for (const auto& r : rows)
-        writePresupuesto(w, r);
+    ctx.db.read([&](store::Connection& c) {
+        c.each("SELECT " + columns() + " FROM presupuestos WHERE user_id = ? ORDER BY created_at DESC, id DESC",
+               {ctx.currentUser().id}, [&](const store::RowView& r) { writePresupuesto(w, r); });
+    });
     w.endArray();
 }
 
@@ -246,7 +246,7 @@ QuoteStats quoteStats(store::Connection& c, std::int64_t userId)
 
 void addPresupuestosRoutes(http::Router& router)
 {
-    router.getWritten("/presupuestos/list.php", Access::User, list);
+    router.getCachedList("/presupuestos/list.php", Access::User, list);
     router.post("/presupuestos/save.php", Access::User, save);
     router.post("/presupuestos/delete.php", Access::User, remove);
     addPagosRoutes(router);

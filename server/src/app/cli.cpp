@@ -9,6 +9,8 @@
 #include "util/log.h"
 #include "util/time.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,7 +43,7 @@ Opciones comunes (cada una también se lee del entorno):
   --database RUTA|postgresql://...
                               OBRANOVA_DATABASE (predeterminado: obranova.db en la carpeta de datos del usuario)
   --public-url URL            OBRANOVA_PUBLIC_URL (la dirección con la que los clientes llegan al servidor)
-  --threads N                 OBRANOVA_THREADS (hilos de atención, predeterminado 96)
+  --threads N                 OBRANOVA_THREADS (hilos que atienden solicitudes; predeterminado: 4 por núcleo, entre 8 y 64)
   --timezone ZONA             OBRANOVA_TIMEZONE (zona horaria del negocio, en la que se escriben las fechas;
                               predeterminada America/Argentina/Buenos_Aires)
   --quiet                     sin una línea de registro por solicitud
@@ -156,12 +158,28 @@ int serve(const Options& o)
     while (!config.publicUrl.empty() && config.publicUrl.back() == '/')
         config.publicUrl.pop_back();
     try {
-        config.threads = std::max(4, std::stoi(option(o, "threads", "OBRANOVA_THREADS", "96")));
+        const std::string threads = option(o, "threads", "OBRANOVA_THREADS", "");
+        config.threads = threads.empty() ? defaultWorkerThreads() : std::max(2, std::stoi(threads));
     } catch (...) {
         std::cerr << "Cantidad de hilos inválida\n";
         return 2;
     }
     util::setQuiet(o.quiet);
+
+    // Every connection is a descriptor: take what the system allows, and accept no more
+    // connections than that leaves room for (database, files, logs).
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 256)
+            config.http.maxConnections = std::min<std::size_t>(config.http.maxConnections, files.rlim_cur - 128);
+    }
+    // Large answers are allocated apart and given back to the system when freed, and the
+    // threads share a few heaps: memory after a burst of long lists returns to its level.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_ARENA_MAX, 4);
 
     // Block the stop signals in every thread; one thread waits for them.
     sigset_t signals;
@@ -289,7 +307,11 @@ int seedDemoCommand(const Options& o)
         api::NewUser user{name, email, auth::hashPassword(password), "user", false};
         userId = db->write([&](store::Connection& c) { return api::insertUser(c, user); });
     }
-    seedDemo(*db, userId, seed);
+    {
+        // A running server's list cache sees the new records.
+        store::DataOwnerScope owner(userId);
+        seedDemo(*db, userId, seed);
+    }
     std::cout << "Cuenta " << email << ": " << seed.clients << " clientes y " << seed.quotes
               << " presupuestos de demostración cargados\n";
     return 0;

@@ -22,7 +22,7 @@ std::string createSession(store::Connection& c, std::int64_t userId)
     return token;
 }
 
-std::string bearerToken(const httplib::Request& req)
+std::string bearerToken(const http::Request& req)
 {
     const std::string header = req.get_header_value("Authorization");
     if (header.size() < 7)
@@ -43,8 +43,11 @@ http::AuthUser authenticate(http::RequestContext& ctx)
     const auto now = util::nowSeconds();
 
     auto row = ctx.db.read([&](store::Connection& c) {
-        return c.queryOne("SELECT s.last_used_at, u.id, u.name, u.email, u.role, u.is_super_admin, u.status "
-                          "FROM sessions s JOIN users u ON u.id = s.user_id WHERE s.token_hash = ?",
+        // The data version comes with the session, in the same indexed read: a cached list
+        // needs nothing more from the database.
+        return c.queryOne("SELECT s.last_used_at, u.id, u.name, u.email, u.role, u.is_super_admin, u.status, "
+                          "v.version FROM sessions s JOIN users u ON u.id = s.user_id "
+                          "LEFT JOIN user_data_versions v ON v.user_id = u.id WHERE s.token_hash = ?",
                           {hash});
     });
     if (!row)
@@ -61,6 +64,7 @@ http::AuthUser authenticate(http::RequestContext& ctx)
     user.role = row->text(4);
     user.isSuperAdmin = row->integer(5) != 0;
     user.status = row->text(6);
+    user.dataVersion = row->integer(7);
     if (user.status == "suspended")
         throw ApiError::forbidden(messages::kSuspended);
     // The idle clock only needs minute precision; skip the write on most calls.

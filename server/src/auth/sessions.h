@@ -16,7 +16,7 @@ std::string createSession(store::Connection& c, std::int64_t userId);
 // missing, unknown or expired token (401) and a suspended account (403).
 http::AuthUser authenticate(http::RequestContext& ctx);
 
-std::string bearerToken(const httplib::Request& req);
+std::string bearerToken(const http::Request& req);
 
 namespace messages {
 inline constexpr const char* kMissingToken = "Falta el token de sesión. Iniciá sesión nuevamente.";

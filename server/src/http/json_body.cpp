@@ -4,7 +4,7 @@
 
 namespace obr::http {
 
-JsonBody JsonBody::parse(const httplib::Request& req, std::size_t maxBytes)
+JsonBody JsonBody::parse(const Request& req, std::size_t maxBytes)
 {
     if (req.body.size() > maxBytes)
         throw ApiError(413, messages::kTooLarge);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <httplib.h>
+#include "http/message.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace obr::http {
 class JsonBody
 {
 public:
-    static JsonBody parse(const httplib::Request& req, std::size_t maxBytes);
+    static JsonBody parse(const Request& req, std::size_t maxBytes);
 
     bool has(const std::string& key) const;
     // Missing or null gives "" (or nullopt for the opt* forms); any other non-text is a 400.

@@ -24,7 +24,26 @@ JsonWriter& JsonWriter::endObject()
 {
     m_out += '}';
     m_needComma = true;
+    if (m_sink && m_out.size() >= m_spillAt) {
+        m_spilled = true;
+        m_sink(m_out);
+        m_out.clear();
+    }
     return *this;
+}
+
+void JsonWriter::spillAt(std::size_t bytes, std::function<void(std::string_view)> sink)
+{
+    m_spillAt = bytes;
+    m_sink = std::move(sink);
+}
+
+void JsonWriter::flush()
+{
+    if (m_sink && !m_out.empty()) {
+        m_sink(m_out);
+        m_out.clear();
+    }
 }
 
 JsonWriter& JsonWriter::beginArray()

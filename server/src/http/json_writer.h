@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,12 +31,23 @@ public:
     const std::string& text() const { return m_out; }
     std::string take() { return std::move(m_out); }
 
+    // From now on, whenever the text passes `bytes` at the end of an object, hands it
+    // to `sink` and starts over in the same buffer: a long list never sits whole in memory.
+    void spillAt(std::size_t bytes, std::function<void(std::string_view)> sink);
+    // Hands what is left to the sink (after the last value).
+    void flush();
+    // Whether any text went to the sink: text() then holds only the rest.
+    bool spilled() const { return m_spilled; }
+
 private:
     void separate();
     void escaped(std::string_view text);
 
     std::string m_out;
     bool m_needComma = false;
+    bool m_spilled = false;
+    std::size_t m_spillAt = 0;
+    std::function<void(std::string_view)> m_sink;
 };
 
 } // namespace obr::http

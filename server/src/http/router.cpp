@@ -1,8 +1,15 @@
 #include "http/router.h"
 
 #include "http/api_error.h"
+#include "http/compress.h"
 #include "store/database.h"
 #include "util/log.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace obr::http {
 
@@ -10,6 +17,8 @@ Router::Router(store::Database& db, Authenticator authenticator, RouterLimits li
     : m_db(db)
     , m_authenticator(std::move(authenticator))
     , m_limits(limits)
+    , m_cache(limits.listCacheBytes)
+    , m_spoolCache(limits.spoolCacheBytes)
 {
 }
 
@@ -21,6 +30,11 @@ void Router::add(const std::string& method, const std::string& path, Access acce
 void Router::getWritten(const std::string& path, Access access, WriterHandler handler)
 {
     m_routes[path]["GET"] = Route{access, nullptr, std::move(handler)};
+}
+
+void Router::getCachedList(const std::string& path, Access access, WriterHandler handler)
+{
+    m_routes[path]["GET"] = Route{access, nullptr, std::move(handler), access != Access::Public};
 }
 
 void Router::getPrefix(const std::string& prefix, RawHandler handler)
@@ -35,20 +49,137 @@ std::string RequestContext::publicBaseUrl() const
     return "http://" + req.get_header_value("Host");
 }
 
-void writeJson(httplib::Response& res, int status, const nlohmann::json& body)
+void writeJson(Response& res, int status, const nlohmann::json& body)
 {
     res.status = status;
-    // Replace invalid UTF-8 instead of throwing while answering. JSON is UTF-8 by definition,
-    // and the bare type is the one the HTTP library knows to compress.
+    // Replace invalid UTF-8 instead of throwing while answering. JSON is UTF-8 by definition.
     res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
-void writeError(httplib::Response& res, int status, const std::string& message)
+void writeError(Response& res, int status, const std::string& message)
 {
     writeJson(res, status, {{"ok", false}, {"error", message}});
 }
 
-void Router::dispatch(const httplib::Request& req, httplib::Response& res)
+namespace {
+
+// An unlinked temporary file that a long answer is written to, gzip-compressed on the way
+// when the client takes it, so only a fixed buffer of it is ever in memory.
+class Spool
+{
+public:
+    explicit Spool(bool gzip)
+    {
+        const char* dir = std::getenv("TMPDIR");
+        std::string path = std::string(dir && *dir ? dir : "/tmp") + "/obranova-answer-XXXXXX";
+        m_fd = ::mkstemp(path.data());
+        if (m_fd < 0)
+            throw std::runtime_error("cannot create a temporary file for a long answer");
+        ::unlink(path.c_str());
+        if (gzip)
+            m_gzip = std::make_unique<GzipStream>(&Spool::sinkToFile, this, 3);
+    }
+    ~Spool()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    void write(std::string_view text)
+    {
+        if (m_gzip)
+            m_gzip->write(text);
+        else
+            append(text);
+    }
+
+    std::shared_ptr<SpooledBody> finish()
+    {
+        if (m_gzip)
+            m_gzip->finish();
+        auto body = std::make_shared<SpooledBody>(m_fd, m_size, m_gzip != nullptr);
+        m_fd = -1;
+        return body;
+    }
+
+private:
+    static void sinkToFile(void* self, std::string_view bytes) { static_cast<Spool*>(self)->append(bytes); }
+    void append(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const auto n = ::write(m_fd, bytes.data(), bytes.size());
+            if (n < 0)
+                throw std::runtime_error("cannot write a long answer to its temporary file");
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            m_size += static_cast<std::uint64_t>(n);
+        }
+    }
+
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    std::unique_ptr<GzipStream> m_gzip;
+};
+
+} // namespace
+
+void Router::writeList(const Route& route, RequestContext& ctx)
+{
+    const bool cacheable = route.cached && ctx.user;
+    const bool gzip = ctx.req.accepts_gzip();
+    // The query string is part of what was asked (a list may take filters one day).
+    std::string key = ctx.req.path;
+    for (const auto& [k, v] : ctx.req.params) {
+        key += '\0';
+        key += k;
+        key += '\0';
+        key += v;
+    }
+    // A long answer is kept as a file in the form this client takes.
+    const std::string spoolKey = key + (gzip ? "#gzip" : "");
+    if (cacheable) {
+        if (auto hit = m_cache.find(key, ctx.user->id, ctx.user->dataVersion)) {
+            ctx.res.status = 200;
+            ctx.res.set_shared(std::move(hit), "application/json");
+            return;
+        }
+        if (auto hit = m_spoolCache.find(spoolKey, ctx.user->id, ctx.user->dataVersion)) {
+            ctx.res.status = 200;
+            ctx.res.set_spooled(std::move(hit), "application/json");
+            return;
+        }
+    }
+    JsonWriter writer(64 * 1024);
+    std::unique_ptr<Spool> spool;
+    writer.spillAt(m_limits.maxAnswerInMemory, [&](std::string_view text) {
+        if (!spool)
+            spool = std::make_unique<Spool>(gzip);
+        spool->write(text);
+    });
+    writer.beginObject().key("ok").value(true);
+    route.writer(ctx, writer);
+    writer.endObject();
+    ctx.res.status = ctx.status;
+    if (writer.spilled()) {
+        writer.flush();
+        auto file = spool->finish();
+        if (cacheable && ctx.status == 200)
+            m_spoolCache.put(spoolKey, ctx.user->id, ctx.user->dataVersion, file, file->size);
+        ctx.res.set_spooled(std::move(file), "application/json");
+        return;
+    }
+    if (!cacheable || ctx.status != 200) {
+        ctx.res.set_content(writer.take(), "application/json");
+        return;
+    }
+    auto body = std::make_shared<SharedBody>();
+    body->plain = writer.take();
+    if (body->plain.size() >= kCompressAbove)
+        body->gzip = gzipText(body->plain);
+    m_cache.put(key, ctx.user->id, ctx.user->dataVersion, body, body->plain.size() + body->gzip.size());
+    ctx.res.set_shared(std::move(body), "application/json");
+}
+
+void Router::dispatch(const Request& req, Response& res)
 {
     auto pathIt = m_routes.find(req.path);
     if (pathIt == m_routes.end()) {
@@ -56,12 +187,15 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res)
             if (!req.path.starts_with(prefix))
                 continue;
             if (req.method != "GET" && req.method != "HEAD") {
-                res.set_header("Allow", "GET");
+                res.set_header("Allow", "GET, HEAD");
                 writeError(res, 405, messages::kMethodNotAllowed);
                 return;
             }
             try {
                 handler(req, res, m_db);
+                // A stored file may be fetched in parts (RFC 9110 §14); JSON answers never.
+                if (res.status == 200)
+                    res.set_header("Accept-Ranges", "bytes");
             } catch (const ApiError& e) {
                 writeError(res, e.status(), e.what());
             } catch (const std::exception& e) {
@@ -79,7 +213,7 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res)
     if (routeIt == pathIt->second.end()) {
         std::string allow;
         for (const auto& [m, _] : pathIt->second)
-            allow += (allow.empty() ? "" : ", ") + m;
+            allow += (allow.empty() ? "" : ", ") + m + (m == "GET" ? ", HEAD" : "");
         res.set_header("Allow", allow);
         writeError(res, 405, messages::kMethodNotAllowed);
         return;
@@ -94,13 +228,13 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res)
             if (route.access == Access::SuperAdmin && !(ctx.user->isAdmin() && ctx.user->isSuperAdmin))
                 throw ApiError::forbidden("Solo el super administrador puede realizar esta acción.");
         }
+        // From here on every write transaction of this request bumps the user's data
+        // version, inside that transaction: whatever the endpoint, the next list sees it.
+        std::optional<store::DataOwnerScope> owner;
+        if (ctx.user)
+            owner.emplace(ctx.user->id);
         if (route.writer) {
-            JsonWriter writer(64 * 1024);
-            writer.beginObject().key("ok").value(true);
-            route.writer(ctx, writer);
-            writer.endObject();
-            res.status = ctx.status;
-            res.set_content(writer.take(), "application/json");
+            writeList(route, ctx);
             return;
         }
         nlohmann::json payload = route.handler(ctx);
@@ -110,9 +244,13 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res)
         payload["ok"] = true;
         writeJson(res, ctx.status, payload);
     } catch (const ApiError& e) {
+        res.shared.reset();
+        res.spooled.reset();
         writeError(res, e.status(), e.what());
     } catch (const std::exception& e) {
         util::logError(req.method + " " + req.path + " failed: " + e.what());
+        res.shared.reset();
+        res.spooled.reset();
         writeError(res, 500, messages::kInternal);
     }
 }

@@ -2,8 +2,9 @@
 
 #include "http/json_body.h"
 #include "http/json_writer.h"
+#include "http/list_cache.h"
+#include "http/message.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -28,6 +29,8 @@ struct AuthUser
     std::string role;
     bool isSuperAdmin = false;
     std::string status;
+    // The user's data version, read with the session (see store::DataOwnerScope).
+    std::int64_t dataVersion = 0;
 
     bool isAdmin() const { return role == "admin"; }
 };
@@ -37,12 +40,19 @@ struct RouterLimits
     std::size_t maxJsonBytes = 1 << 20;
     // The address clients reach the server at; empty: taken from each request's Host.
     std::string publicUrl;
+    // A list answer larger than this is written to a temporary file instead of memory
+    // (and not cached).
+    std::size_t maxAnswerInMemory = 4u << 20;
+    // Memory for cached list answers, all users together (their gzip forms included).
+    std::size_t listCacheBytes = 64u << 20;
+    // Disk for cached answers too long for memory (temporary files, in the page cache).
+    std::size_t spoolCacheBytes = 1u << 30;
 };
 
 class RequestContext
 {
 public:
-    RequestContext(const httplib::Request& request, httplib::Response& response, store::Database& database,
+    RequestContext(const Request& request, Response& response, store::Database& database,
                    const RouterLimits& limits)
         : req(request)
         , res(response)
@@ -51,8 +61,8 @@ public:
     {
     }
 
-    const httplib::Request& req;
-    httplib::Response& res;
+    const Request& req;
+    Response& res;
     store::Database& db;
     std::optional<AuthUser> user;
     int status = 200;
@@ -73,7 +83,7 @@ using Handler = std::function<nlohmann::json(RequestContext&)>;
 // For long lists: writes the payload keys straight into the answer, after "ok": true.
 using WriterHandler = std::function<void(RequestContext&, JsonWriter&)>;
 // Answers a request by itself (files), without the JSON envelope.
-using RawHandler = std::function<void(const httplib::Request&, httplib::Response&, store::Database&)>;
+using RawHandler = std::function<void(const Request&, Response&, store::Database&)>;
 // Resolves the bearer token into a user, or throws ApiError.
 using Authenticator = std::function<AuthUser(RequestContext&)>;
 
@@ -86,11 +96,20 @@ public:
     void get(const std::string& path, Access access, Handler handler) { add("GET", path, access, std::move(handler)); }
     void post(const std::string& path, Access access, Handler handler) { add("POST", path, access, std::move(handler)); }
     void getWritten(const std::string& path, Access access, WriterHandler handler);
+    // A list of the signed-in user's own records: its answer is kept in memory, with its
+    // gzip form, until the user's data version changes (any write transaction of theirs).
+    // Only for answers that depend on nothing but the user's data.
+    void getCachedList(const std::string& path, Access access, WriterHandler handler);
     // Public GET for every path under the prefix.
     void getPrefix(const std::string& prefix, RawHandler handler);
 
     // Answers every request, always with the JSON envelope.
-    void dispatch(const httplib::Request& req, httplib::Response& res);
+    // Every writing transaction of an authenticated request's handler bumps that user's
+    // data version (store::DataOwnerScope), whatever the endpoint.
+    void dispatch(const Request& req, Response& res);
+
+    ListCache& listCache() { return m_cache; }
+    SpoolCache& spoolCache() { return m_spoolCache; }
 
 private:
     struct Route
@@ -98,15 +117,20 @@ private:
         Access access;
         Handler handler;
         WriterHandler writer;
+        bool cached = false;
     };
+    void writeList(const Route& route, RequestContext& ctx);
+
     store::Database& m_db;
     Authenticator m_authenticator;
     RouterLimits m_limits;
     std::map<std::string, std::map<std::string, Route>> m_routes; // path -> method -> route
     std::vector<std::pair<std::string, RawHandler>> m_prefixes;
+    ListCache m_cache;
+    SpoolCache m_spoolCache;
 };
 
-void writeJson(httplib::Response& res, int status, const nlohmann::json& body);
-void writeError(httplib::Response& res, int status, const std::string& message);
+void writeJson(Response& res, int status, const nlohmann::json& body);
+void writeError(Response& res, int status, const std::string& message);
 
 } // namespace obr::http

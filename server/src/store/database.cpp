@@ -1,5 +1,8 @@
 #include "store/database.h"
 
+#include "util/hex.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace obr::store {
@@ -48,15 +51,7 @@ std::string blobValue(const Row& row, std::size_t i, Dialect dialect)
         return text;
     if (text.size() < 2 || text[0] != '\\' || text[1] != 'x')
         return text;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return 0;
-    };
+    auto nibble = [](char c) { return std::max(0, util::hexDigit(c)); };
     std::string out;
     out.resize((text.size() - 2) / 2);
     for (std::size_t k = 0; k < out.size(); ++k)
@@ -76,27 +71,113 @@ std::unique_ptr<Database> Database::open(const std::string& spec)
     return openSqlite(spec);
 }
 
+namespace {
+thread_local std::int64_t t_dataOwner = 0;
+// Leases this thread holds: a nested one never waits for the pool (it could wait for itself).
+thread_local int t_leases = 0;
+constexpr auto kPoolWait = std::chrono::seconds(30);
+} // namespace
+
+DataOwnerScope::DataOwnerScope(std::int64_t userId)
+    : m_previous(t_dataOwner)
+{
+    t_dataOwner = userId;
+}
+
+DataOwnerScope::~DataOwnerScope()
+{
+    t_dataOwner = m_previous;
+}
+
+std::int64_t DataOwnerScope::current()
+{
+    return t_dataOwner;
+}
+
+void bumpDataVersion(Connection& c, std::int64_t userId)
+{
+    c.execute("INSERT INTO user_data_versions (user_id, version) VALUES (?, 1) "
+              "ON CONFLICT (user_id) DO UPDATE SET version = user_data_versions.version + 1",
+              {userId});
+}
+
+void Database::beforeCommit(Connection& c)
+{
+    if (t_dataOwner > 0)
+        bumpDataVersion(c, t_dataOwner);
+}
+
+void Database::setPoolLimit(std::size_t connections)
+{
+    std::lock_guard lock(m_poolMutex);
+    m_poolLimit = std::max<std::size_t>(1, connections);
+}
+
+std::size_t Database::openConnections() const
+{
+    std::lock_guard lock(m_poolMutex);
+    return m_open;
+}
+
 Database::Lease::Lease(Database& db)
     : m_db(db)
 {
     {
-        std::lock_guard lock(db.m_poolMutex);
+        std::unique_lock lock(db.m_poolMutex);
+        if (t_leases == 0) {
+            const bool free = db.m_poolFree.wait_for(lock, kPoolWait, [&] {
+                return !db.m_idle.empty() || db.m_open < db.m_poolLimit;
+            });
+            if (!free)
+                throw StoreError(StoreError::Kind::Busy, "no database connection came free in time");
+        }
         if (!db.m_idle.empty()) {
             m_conn = std::move(db.m_idle.back());
             db.m_idle.pop_back();
+        } else {
+            ++db.m_open;
         }
     }
+    if (!m_conn) {
+        try {
+            m_conn = db.connect();
+        } catch (...) {
+            std::lock_guard lock(db.m_poolMutex);
+            --db.m_open;
+            db.m_poolFree.notify_one();
+            throw;
+        }
+    }
+    ++t_leases;
+}
+
+void Database::Lease::discard()
+{
     if (!m_conn)
-        m_conn = db.connect();
+        return;
+    m_conn.reset();
+    std::lock_guard lock(m_db.m_poolMutex);
+    --m_db.m_open;
+    m_db.m_poolFree.notify_one();
 }
 
 Database::Lease::~Lease()
 {
-    if (!m_conn || !m_conn->healthy())
+    --t_leases;
+    if (!m_conn)
         return;
-    std::lock_guard lock(m_db.m_poolMutex);
-    if (m_db.m_idle.size() < kMaxIdle)
-        m_db.m_idle.push_back(std::move(m_conn));
+    std::unique_ptr<Connection> drop;
+    {
+        std::lock_guard lock(m_db.m_poolMutex);
+        // Kept open for the next request, unless broken or beyond the limit (a nested lease).
+        if (m_conn->healthy() && m_db.m_open <= m_db.m_poolLimit) {
+            m_db.m_idle.push_back(std::move(m_conn));
+        } else {
+            drop = std::move(m_conn);
+            --m_db.m_open;
+        }
+        m_db.m_poolFree.notify_one();
+    }
 }
 
 } // namespace obr::store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,12 +67,27 @@ private:
 };
 using Rows = std::vector<Row>;
 
+// One row of a result read row by row: the values stay where the engine keeps them,
+// integers are read as integers. Valid only inside the callback it is handed to.
+class RowView
+{
+public:
+    virtual ~RowView() = default;
+    virtual bool isNull(std::size_t i) const = 0;
+    virtual std::string_view view(std::size_t i) const = 0;
+    virtual std::int64_t integer(std::size_t i) const = 0;
+    std::string text(std::size_t i) const { return std::string(view(i)); }
+};
+using RowCallback = std::function<void(const RowView&)>;
+
 // A single database connection. SQL uses `?` placeholders on both engines.
 class Connection
 {
 public:
     virtual ~Connection() = default;
     virtual Rows query(std::string_view sql, const Params& params = {}) = 0;
+    // Hands each row to f as it comes, without keeping the result: long lists.
+    virtual void each(std::string_view sql, const Params& params, const RowCallback& f) = 0;
     // Returns the number of rows changed.
     virtual std::int64_t execute(std::string_view sql, const Params& params = {}) = 0;
     // Several statements without parameters (migrations).
@@ -82,6 +99,28 @@ public:
 
     std::optional<Row> queryOne(std::string_view sql, const Params& params = {});
 };
+
+// Whose data the write transactions on this thread change: while one is alive,
+// Database::write bumps that user's data version inside each transaction, just
+// before its commit. The router holds one for every authenticated request, so
+// every endpoint, present or future, keeps the list cache right without a line of
+// its own. A write on behalf of another user (an administrator's) calls
+// bumpDataVersion for that user in its transaction.
+class DataOwnerScope
+{
+public:
+    explicit DataOwnerScope(std::int64_t userId);
+    ~DataOwnerScope();
+    DataOwnerScope(const DataOwnerScope&) = delete;
+    DataOwnerScope& operator=(const DataOwnerScope&) = delete;
+    static std::int64_t current();
+
+private:
+    std::int64_t m_previous;
+};
+
+// Marks the user's data as changed, inside the caller's write transaction.
+void bumpDataVersion(Connection& c, std::int64_t userId);
 
 class Database
 {
@@ -112,9 +151,11 @@ public:
         try {
             if constexpr (std::is_void_v<decltype(f(*lease))>) {
                 f(*lease);
+                beforeCommit(*lease);
                 lease->commit();
             } else {
                 decltype(auto) result = f(*lease);
+                beforeCommit(*lease);
                 lease->commit();
                 return result;
             }
@@ -127,6 +168,11 @@ public:
             throw;
         }
     }
+
+    // At most this many connections open at once (the server sets its worker count plus
+    // a few); a request beyond it waits for one to come back. Idle ones stay open for reuse.
+    void setPoolLimit(std::size_t connections);
+    std::size_t openConnections() const;
 
 protected:
     virtual std::unique_ptr<Connection> connect() = 0;
@@ -141,15 +187,18 @@ private:
         Lease& operator=(const Lease&) = delete;
         Connection* operator->() { return m_conn.get(); }
         Connection& operator*() { return *m_conn; }
-        void discard() { m_conn.reset(); }
+        void discard();
 
     private:
         Database& m_db;
         std::unique_ptr<Connection> m_conn;
     };
+    static void beforeCommit(Connection& c);
 
-    static constexpr std::size_t kMaxIdle = 32;
-    std::mutex m_poolMutex;
+    mutable std::mutex m_poolMutex;
+    std::condition_variable m_poolFree;
+    std::size_t m_poolLimit = 32;
+    std::size_t m_open = 0; // idle and leased
     std::vector<std::unique_ptr<Connection>> m_idle;
 };
 

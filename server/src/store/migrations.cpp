@@ -156,6 +156,15 @@ CREATE TABLE materiales_presupuesto (
 );
 CREATE INDEX materiales_presupuesto_quote ON materiales_presupuesto(presupuesto_id, id);
 )SQL"},
+        // Bumped by every write transaction of a signed-in request (store::DataOwnerScope) and
+        // read with the session: list answers are cached by (user, version). No foreign key:
+        // a transaction that deletes its own user still bumps, and ids are never reused.
+        {5, "per-user data versions for the list cache", R"SQL(
+CREATE TABLE user_data_versions (
+    user_id BIGINT PRIMARY KEY,
+    version BIGINT NOT NULL
+);
+)SQL"},
     };
     return all;
 }

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+#include <optional>
 #include <utility>
 
 namespace obr::store {
@@ -97,6 +99,61 @@ public:
         return rows;
     }
 
+    // Row by row (libpq's single-row mode): the whole result is never held at once.
+    void each(std::string_view sql, const Params& params, const RowCallback& f) override
+    {
+        class View final : public RowView
+        {
+        public:
+            PGresult* r = nullptr;
+            int row = 0;
+            bool isNull(std::size_t i) const override { return PQgetisnull(r, row, static_cast<int>(i)); }
+            std::string_view view(std::size_t i) const override
+            {
+                const int c = static_cast<int>(i);
+                return std::string_view(PQgetvalue(r, row, c), static_cast<std::size_t>(PQgetlength(r, row, c)));
+            }
+            std::int64_t integer(std::size_t i) const override
+            {
+                const auto v = view(i);
+                std::int64_t out = 0;
+                std::from_chars(v.data(), v.data() + v.size(), out);
+                return out;
+            }
+        };
+        send(sql, params);
+        if (!PQsetSingleRowMode(m_conn))
+            m_broken = true;
+        View view;
+        std::optional<std::string> failure;
+        for (;;) {
+            Result r(PQgetResult(m_conn));
+            if (!r.get())
+                break;
+            const auto status = PQresultStatus(r.get());
+            if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !failure) {
+                view.r = r.get();
+                try {
+                    for (view.row = 0; view.row < PQntuples(r.get()); ++view.row)
+                        f(view);
+                } catch (...) {
+                    // The rest of the result is still on its way: this connection cannot be reused.
+                    m_broken = true;
+                    throw;
+                }
+            } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK
+                       && !failure) {
+                try {
+                    check(r.get());
+                } catch (const StoreError& e) {
+                    failure = e.what();
+                }
+            }
+        }
+        if (failure)
+            throw StoreError(StoreError::Kind::Other, *failure);
+    }
+
     std::int64_t execute(std::string_view sql, const Params& params) override
     {
         Result r = run(sql, params);
@@ -119,16 +176,35 @@ public:
     }
     bool healthy() const override
     {
-        return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+        return !m_broken && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
     }
 
 private:
-    Result run(std::string_view sql, const Params& params)
+    struct Bound
     {
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        std::vector<int> lengths(params.size(), 0);
-        std::vector<int> formats(params.size(), 0);
+        std::vector<std::string> texts;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+    };
+
+    void send(std::string_view sql, const Params& params)
+    {
+        Bound b = bind(params);
+        const std::string text = numberPlaceholders(sql);
+        if (!PQsendQueryParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, b.values.data(),
+                               b.lengths.data(), b.formats.data(), 0))
+            throw StoreError(PQstatus(m_conn) != CONNECTION_OK ? StoreError::Kind::Connection : StoreError::Kind::Other,
+                             std::string("PostgreSQL: ") + PQerrorMessage(m_conn));
+    }
+
+    static Bound bind(const Params& params)
+    {
+        Bound b;
+        b.texts.resize(params.size());
+        b.values.assign(params.size(), nullptr);
+        b.lengths.assign(params.size(), 0);
+        b.formats.assign(params.size(), 0);
         for (std::size_t i = 0; i < params.size(); ++i) {
             std::visit(
                 [&](const auto& v) {
@@ -136,22 +212,28 @@ private:
                     if constexpr (std::is_same_v<T, std::nullptr_t>) {
                         return;
                     } else if constexpr (std::is_same_v<T, Blob>) {
-                        values[i] = v.bytes.data();
-                        lengths[i] = static_cast<int>(v.bytes.size());
-                        formats[i] = 1; // binary: no escaping of the bytes
+                        b.values[i] = v.bytes.data();
+                        b.lengths[i] = static_cast<int>(v.bytes.size());
+                        b.formats[i] = 1; // binary: no escaping of the bytes
                         return;
                     } else if constexpr (std::is_same_v<T, std::string>) {
-                        texts[i] = v;
+                        b.texts[i] = v;
                     } else {
-                        texts[i] = std::to_string(v);
+                        b.texts[i] = std::to_string(v);
                     }
-                    values[i] = texts[i].c_str();
+                    b.values[i] = b.texts[i].c_str();
                 },
                 params[i]);
         }
+        return b;
+    }
+
+    Result run(std::string_view sql, const Params& params)
+    {
+        const Bound b = bind(params);
         const std::string text = numberPlaceholders(sql);
-        Result r(PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                              lengths.data(), formats.data(), 0));
+        Result r(PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, b.values.data(),
+                              b.lengths.data(), b.formats.data(), 0));
         check(r.get());
         return r;
     }
@@ -174,6 +256,7 @@ private:
     }
 
     PGconn* m_conn = nullptr;
+    bool m_broken = false;
 };
 
 class PostgresDatabase final : public Database

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 namespace obr::store {
 namespace {
@@ -21,17 +23,72 @@ StoreError sqliteError(sqlite3* db, int rc, std::string_view what)
     return StoreError(kind, msg);
 }
 
+// Prepared statements kept per connection by their SQL text: parsing and planning a
+// query costs more than running a small one.
+class StatementCache
+{
+public:
+    struct Slot
+    {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    ~StatementCache() { clear(); }
+    void clear()
+    {
+        for (auto& [_, slot] : m_slots)
+            sqlite3_finalize(slot.stmt);
+        m_slots.clear();
+    }
+    // A free cached statement for the text, or nullptr.
+    Slot* find(std::string_view sql)
+    {
+        auto it = m_slots.find(std::string(sql));
+        if (it == m_slots.end() || it->second.inUse)
+            return nullptr;
+        return &it->second;
+    }
+    // Keeps a new statement if there is room; false: the caller finalizes it.
+    Slot* keep(std::string_view sql, sqlite3_stmt* stmt)
+    {
+        if (m_slots.size() >= kMax || m_slots.count(std::string(sql)))
+            return nullptr;
+        return &m_slots.emplace(std::string(sql), Slot{stmt, false}).first->second;
+    }
+
+private:
+    static constexpr std::size_t kMax = 200;
+    std::unordered_map<std::string, Slot> m_slots;
+};
+
 class Statement
 {
 public:
-    Statement(sqlite3* db, std::string_view sql)
+    Statement(sqlite3* db, std::string_view sql, StatementCache& cache)
         : m_db(db)
     {
-        const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+        if ((m_slot = cache.find(sql))) {
+            m_slot->inUse = true;
+            m_stmt = m_slot->stmt;
+            return;
+        }
+        const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &m_stmt, nullptr);
         if (rc != SQLITE_OK)
             throw sqliteError(db, rc, "prepare");
+        if ((m_slot = cache.keep(sql, m_stmt)))
+            m_slot->inUse = true;
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    ~Statement()
+    {
+        if (!m_slot) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_slot->inUse = false;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -88,9 +145,49 @@ public:
         return rows;
     }
 
+    void each(const RowCallback& f)
+    {
+        class View final : public RowView
+        {
+        public:
+            explicit View(sqlite3_stmt* stmt)
+                : m_stmt(stmt)
+            {
+            }
+            bool isNull(std::size_t i) const override
+            {
+                return sqlite3_column_type(m_stmt, static_cast<int>(i)) == SQLITE_NULL;
+            }
+            std::string_view view(std::size_t i) const override
+            {
+                const int c = static_cast<int>(i);
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+                return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, c)))
+                            : std::string_view();
+            }
+            std::int64_t integer(std::size_t i) const override
+            {
+                return sqlite3_column_int64(m_stmt, static_cast<int>(i));
+            }
+
+        private:
+            sqlite3_stmt* m_stmt;
+        };
+        const View view(m_stmt);
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_DONE)
+                return;
+            if (rc != SQLITE_ROW)
+                throw sqliteError(m_db, rc, "step");
+            f(view);
+        }
+    }
+
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    StatementCache::Slot* m_slot = nullptr;
 };
 
 class SqliteConnection final : public Connection
@@ -108,18 +205,29 @@ public:
         sqlite3_busy_timeout(m_db, 10000);
         script("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
     }
-    ~SqliteConnection() override { sqlite3_close(m_db); }
+    ~SqliteConnection() override
+    {
+        m_statements.clear(); // statements go before their connection
+        sqlite3_close(m_db);
+    }
 
     Rows query(std::string_view sql, const Params& params) override
     {
-        Statement stmt(m_db, sql);
+        Statement stmt(m_db, sql, m_statements);
         stmt.bind(params);
         return stmt.run();
     }
 
+    void each(std::string_view sql, const Params& params, const RowCallback& f) override
+    {
+        Statement stmt(m_db, sql, m_statements);
+        stmt.bind(params);
+        stmt.each(f);
+    }
+
     std::int64_t execute(std::string_view sql, const Params& params) override
     {
-        Statement stmt(m_db, sql);
+        Statement stmt(m_db, sql, m_statements);
         stmt.bind(params);
         stmt.run();
         return sqlite3_changes64(m_db);
@@ -148,6 +256,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    StatementCache m_statements;
 };
 
 class SqliteDatabase final : public Database
@@ -183,6 +292,10 @@ private:
 
 std::unique_ptr<Database> openSqlite(const std::string& path)
 {
+    // SQLite counts its allocations under one global mutex unless told not to: every
+    // worker thread would queue on it.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     return std::make_unique<SqliteDatabase>(path);
 }
 
