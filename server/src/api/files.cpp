@@ -24,6 +24,35 @@ std::optional<ImageType> sniffImage(const std::string& bytes)
     return std::nullopt;
 }
 
+std::optional<ImageType> sniffDocument(const std::string& bytes, const std::string& fileName)
+{
+    if (auto image = sniffImage(bytes))
+        return image;
+    const std::string_view b(bytes);
+    const auto at = [&](std::size_t pos, std::string_view magic) { return b.substr(pos, magic.size()) == magic; };
+    const auto dot = fileName.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (at(0, "%PDF-"))
+        return ImageType{"application/pdf", "pdf"};
+    if (at(4, "ftyp"))
+        return at(8, "qt  ") ? ImageType{"video/quicktime", "mov"} : ImageType{"video/mp4", "mp4"};
+    if (at(0, "\x1A\x45\xDF\xA3"))
+        return ext == "mkv" ? ImageType{"video/x-matroska", "mkv"} : ImageType{"video/webm", "webm"};
+    if (at(0, "RIFF") && at(8, "AVI "))
+        return ImageType{"video/x-msvideo", "avi"};
+    if (at(0, "PK\x03\x04")) {
+        if (ext == "docx")
+            return ImageType{"application/vnd.openxmlformats-officedocument.wordprocessingml.document", "docx"};
+        if (ext == "xlsx")
+            return ImageType{"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx"};
+        return ImageType{"application/zip", "zip"};
+    }
+    if (at(0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return ext == "xls" ? ImageType{"application/vnd.ms-excel", "xls"} : ImageType{"application/msword", "doc"};
+    return std::nullopt;
+}
+
 std::string storeFile(store::Connection& c, std::int64_t userId, const std::string& purpose,
                       const std::string& contentType, const std::string& extension, const std::string& fileName,
                       const std::string& bytes)
@@ -53,6 +82,11 @@ std::string headerSafeName(const std::string& name, const std::string& fallback)
     return out.empty() ? fallback : out.substr(0, 100);
 }
 
+// Larger files go out in slices read from the database as the client takes them,
+// so a download never holds the whole file in memory.
+constexpr std::int64_t kStreamAbove = 1 << 20;
+constexpr std::int64_t kSlice = 256 << 10;
+
 void serveFile(const httplib::Request& req, httplib::Response& res, store::Database& db)
 {
     const std::string key = req.path.substr(std::string("/files/").size());
@@ -63,12 +97,14 @@ void serveFile(const httplib::Request& req, httplib::Response& res, store::Datab
     if (!wellFormed)
         throw http::ApiError::notFound("El archivo no existe.");
     auto row = db.read([&](store::Connection& c) {
-        return c.queryOne("SELECT content_type, file_name, data FROM files WHERE file_key = ?", {key});
+        return c.queryOne("SELECT content_type, file_name, size, CASE WHEN size <= ? THEN data END FROM files "
+                          "WHERE file_key = ?",
+                          {kStreamAbove, key});
     });
     if (!row)
         throw http::ApiError::notFound("El archivo no existe.");
     const std::string type = row->text(0);
-    res.status = 200;
+    // The status stays unset so that the library answers a Range request with 206 and the slice.
     res.set_header("X-Content-Type-Options", "nosniff");
     // Images may show in place; anything else is always a download.
     const bool image = type.starts_with("image/");
@@ -76,7 +112,26 @@ void serveFile(const httplib::Request& req, httplib::Response& res, store::Datab
                                               + headerSafeName(row->text(1), key) + "\"");
     res.set_header("Cache-Control", "private, max-age=31536000, immutable");
     res.set_header("Content-Security-Policy", "default-src 'none'; sandbox");
-    res.set_content(store::blobValue(*row, 2, db.dialect()), type);
+    const auto size = row->integer(2);
+    if (!row->isNull(3)) {
+        res.set_content(store::blobValue(*row, 3, db.dialect()), type);
+        return;
+    }
+    // The library answers range requests from the provider by asking for the slices they cover.
+    res.set_content_provider(static_cast<std::size_t>(size), type,
+                             [&db, key, size](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 const auto want = std::min<std::int64_t>(static_cast<std::int64_t>(length), kSlice);
+                                 auto slice = db.read([&](store::Connection& c) {
+                                     return c.queryOne("SELECT substr(data, ?, ?) FROM files WHERE file_key = ?",
+                                                       {static_cast<std::int64_t>(offset) + 1, want, key});
+                                 });
+                                 if (!slice || static_cast<std::int64_t>(offset) >= size)
+                                     return false;
+                                 const std::string bytes = store::blobValue(*slice, 0, db.dialect());
+                                 if (bytes.empty())
+                                     return false;
+                                 return sink.write(bytes.data(), bytes.size());
+                             });
 }
 
 } // namespace

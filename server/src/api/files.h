@@ -16,6 +16,12 @@ struct ImageType
 // Recognises PNG, JPEG and WebP by their first bytes, whatever the file is called.
 std::optional<ImageType> sniffImage(const std::string& bytes);
 
+// Recognises what a contribution may be by its content: PDF, the images above,
+// MP4/QuickTime, WebM/Matroska and AVI video, and office documents and ZIP
+// archives. The name only tells the office formats apart once the content is a
+// ZIP or OLE container. HTML, scripts and executables are never recognised.
+std::optional<ImageType> sniffDocument(const std::string& bytes, const std::string& fileName);
+
 // Stores an uploaded file and returns its key: 64 random hex characters and an
 // extension. Whoever has the address can fetch the file, so the key must not be guessable.
 std::string storeFile(store::Connection& c, std::int64_t userId, const std::string& purpose,

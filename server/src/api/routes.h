@@ -11,5 +11,6 @@ void addClientesRoutes(http::Router& router);
 void addPresupuestosRoutes(http::Router& router);
 void addEmpresaRoutes(http::Router& router);
 void addFileRoutes(http::Router& router);
+void addCentroTecnicoRoutes(http::Router& router);
 
 } // namespace obr::api
