@@ -127,6 +127,7 @@ TEST_P(CentroTecnicoTest, SearchIgnoresCaseAndAccentsAndMatchesTheLastWordAsAPre
     EXPECT_EQ(buscar("calefon aurora 14")["modelos"][0]["nombre"], "Calefón Aurora 14");
     EXPECT_EQ(buscar("zenit")["modelos"][0]["nombre"], "Zenit 30");
     EXPECT_EQ(names(buscar("e1")["codigos_error"], "codigo"), (std::vector<std::string>{"E1", "E10"}));
+    EXPECT_EQ(names(buscar("aurora e1")["codigos_error"], "codigo"), (std::vector<std::string>{"E1", "E10"}));
 
     const auto hit = buscar("aurora 14")["modelos"][0];
     EXPECT_EQ(hit["id"], m_aurora);

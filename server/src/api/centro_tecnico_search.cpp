@@ -36,16 +36,22 @@ struct Engine
 constexpr const char* kActive = " AND m.activo = 1 AND b.activo = 1 AND c.activo = 1";
 constexpr const char* kModelJoins = " JOIN ct_marcas b ON b.id = m.marca_id JOIN ct_categorias c ON c.id = m.categoria_id";
 
-// An exact name or code comes before longer ones that only start with it
-// ("E1" before "E10"), then the engine's rank, then a stable order.
-store::Rows query(store::Connection& c, const Engine& engine, const std::string& select, const std::string& from, const std::string& exactColumn, const std::string& tieBreak,
-                  const std::string& expression, const std::string& exact, int limit)
+// What ranks first, before the engine's rank: a name equal to the whole text, or a
+// code equal to one of its words ("E1" before "E10" when the user typed "nova e1").
+struct Exact
+{
+    std::string condition; // SQL with `?` placeholders
+    store::Params params;
+};
+
+store::Rows query(store::Connection& c, const Engine& engine, const std::string& select, const std::string& from,
+                  const Exact& exact, const std::string& tieBreak, const std::string& expression, int limit)
 {
     const std::string sql = select + " FROM " + from + kModelJoins + " WHERE " + engine.match() + kActive
-                            + " ORDER BY CASE WHEN lower(" + exactColumn + ") = ? THEN 0 ELSE 1 END, "
-                            + engine.rank() + ", " + tieBreak + " LIMIT ?";
+                            + " ORDER BY CASE WHEN " + exact.condition + " THEN 0 ELSE 1 END, " + engine.rank() + ", "
+                            + tieBreak + " LIMIT ?";
     store::Params params{expression};
-    params.emplace_back(exact);
+    params.insert(params.end(), exact.params.begin(), exact.params.end());
     if (engine.dialect == store::Dialect::Postgres)
         params.emplace_back(expression);
     params.emplace_back(std::int64_t(limit));
@@ -75,7 +81,14 @@ nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::s
     if (terms.empty() || limit <= 0)
         return data;
     const std::string expression = matchExpression(terms, dialect);
-    const std::string exact = lowerAscii(http::trim(text));
+    const Exact exactName{"lower(m.nombre) = ?", {lowerAscii(http::trim(text))}};
+    const Exact exactTitle{"lower(x.titulo) = ?", {lowerAscii(http::trim(text))}};
+    Exact exactCode{"lower(x.codigo) IN (", {}};
+    for (const auto& term : terms) {
+        exactCode.condition += exactCode.params.empty() ? "?" : ", ?";
+        exactCode.params.emplace_back(term);
+    }
+    exactCode.condition += ")";
 
     const Engine modelosIndex{dialect, "ct_modelos_fts"};
     const auto modelos = query(
@@ -83,8 +96,7 @@ nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::s
         "SELECT m.id, m.nombre, m.slug, m.tipo_equipo, m.combustible, m.descripcion, m.imagen_url, "
         "(SELECT COUNT(*) FROM ct_recursos r WHERE r.modelo_id = m.id AND r.activo = 1), b.id, b.nombre, c.id, "
         "c.nombre",
-        modelosIndex.from("ct_modelos", "m"), "m.nombre", "m.nombre, m.id", expression,
-        exact, limit);
+        modelosIndex.from("ct_modelos", "m"), exactName, "m.nombre, m.id", expression, limit);
     for (const auto& r : modelos)
         data["modelos"].push_back({{"id", r.integer(0)},
                                    {"nombre", r.text(1)},
@@ -103,7 +115,7 @@ nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::s
                                 "b.nombre, c.nombre",
                                 recursosIndex.from("ct_recursos", "x")
                                     + " JOIN ct_modelos m ON m.id = x.modelo_id AND x.activo = 1",
-                                "x.titulo", "x.titulo, x.id", expression, exact, limit);
+                                exactTitle, "x.titulo, x.id", expression, limit);
     for (const auto& r : recursos)
         data["recursos"].push_back({{"id", r.integer(0)},
                                     {"modelo_id", r.integer(1)},
@@ -121,7 +133,7 @@ nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::s
                                "c.nombre",
                                codigosIndex.from("ct_codigos_error", "x")
                                    + " JOIN ct_modelos m ON m.id = x.modelo_id AND x.activo = 1",
-                               "x.codigo", "x.codigo, m.nombre, x.id", expression, exact, limit);
+                               exactCode, "x.codigo, m.nombre, x.id", expression, limit);
     for (const auto& r : codigos)
         data["codigos_error"].push_back({{"id", r.integer(0)},
                                          {"modelo_id", r.integer(1)},

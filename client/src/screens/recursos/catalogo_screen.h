@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class ErrorPanel;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+// The frame of every pushed library page: an app bar with the way back, the title and a
+// refresh action (disabled while loading), and a body that is a progress indicator while
+// loading, an error card with "Reintentar" after a failure, or the page's own content.
+class CatalogoScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Vista { Cargando, Error, Contenido };
+
+    Vista vista() const;
+    QString errorText() const;
+    QString titulo() const;
+    QToolButton* refreshButton() const { return m_refresh; }
+
+public Q_SLOTS:
+    // Loads the page's data again.
+    void recargar() { cargar(); }
+
+Q_SIGNALS:
+    void loaded();
+
+protected:
+    CatalogoScreen(const QString& titulo, const QString& objectName, QWidget* parent = nullptr);
+
+    virtual void cargar() = 0;
+    void setContenido(QWidget* content);
+    void mostrarCargando();
+    void mostrarError(const QString& message);
+    void mostrarContenido();
+
+private:
+    QLabel* m_titulo;
+    QToolButton* m_refresh;
+    QStackedWidget* m_pages;
+    ErrorPanel* m_error;
+};
