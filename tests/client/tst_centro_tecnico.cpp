@@ -155,9 +155,11 @@ private Q_SLOTS:
     void withoutTokenNothingIsSent()
     {
         m_session->session->signOut();
-        const auto categorias = awaitResult(service().categorias());
-        QVERIFY(!categorias.ok());
-        QCOMPARE(categorias.error().text, u"Sesión vencida. Volvé a iniciar sesión."_s);
+        for (const auto& result : {awaitResult(service().marcas(1)), awaitResult(service().marcas(2))}) {
+            QVERIFY(!result.ok());
+            QCOMPARE(result.error().text, u"Sesión vencida. Volvé a iniciar sesión."_s);
+        }
+        QCOMPARE(awaitResult(service().misAportes()).error().text, u"Sesión vencida. Volvé a iniciar sesión."_s);
         // The session comes before the size.
         const auto subida = awaitResult(service().subirArchivoAporte({u"a.pdf"_s, 40'000'000, {}}));
         QCOMPARE(subida.error().text, u"Sesión vencida. Volvé a iniciar sesión."_s);

@@ -4,6 +4,7 @@
 #include "screens/recursos/busqueda_resultados.h"
 #include "screens/recursos/lista_catalogo.h"
 #include "screens/recursos/manuales_modelo_screen.h"
+#include "screens/recursos/marcas_screen.h"
 #include "screens/recursos/mis_aportes_screen.h"
 #include "screens/recursos/modelos_screen.h"
 #include "screens/recursos/recursos_tecnicos_screen.h"
@@ -171,6 +172,16 @@ private Q_SLOTS:
         screen->lista()->filtro()->setText(u"  2.1 "_s);
         QCOMPARE(screen->visibles().size(), 1);
         QCOMPARE(screen->lista()->encabezado(), u"Documentación disponible (1)"_s);
+    }
+
+    void signedOutPagesShowTheErrorCard()
+    {
+        m_session->session->signOut();
+        auto* screen = new MarcasScreen(m_session->context(), 1, u"Calderas"_s, {}, VisualCategoria::para({}));
+        auto w = openAndWait(screen, &MarcasScreen::loaded, 420, "brands did not load");
+        QCOMPARE(screen->vista(), MarcasScreen::Vista::Error);
+        QCOMPARE(screen->errorText(), u"Sesión vencida. Volvé a iniciar sesión."_s);
+        QVERIFY(m_server->requests().isEmpty());
     }
 
     void modelAndContributionCards()
