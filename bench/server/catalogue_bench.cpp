@@ -11,7 +11,6 @@
 #include "util/time.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,12 +27,13 @@ constexpr int kModelos = 50'000;
 constexpr int kRecursosPorModelo = 4;
 constexpr int kCodigosPorModelo = 2;
 
-const char* const kCategorias[] = {"Calderas", "Termotanques", "Calefones", "Aires acondicionados",
-                                   "Bombas de agua", "Electricidad", "Cocinas", "Estufas"};
-const char* const kSeries[] = {"Nova", "Fénix", "Brisa", "Delta", "Aurora", "Zenit", "Cóndor", "Pampa",
-                               "Andes", "Litoral", "Austral", "Boreal"};
-const char* const kProblemas[] = {"Falta de encendido", "Sobretemperatura", "Falla de tiraje", "Baja presión de agua",
-                                  "Sensor abierto", "Ventilador bloqueado", "Llama inestable", "Error de comunicación"};
+const char* const kCategorias[] = {"Calderas",       "Termotanques", "Calefones", "Aires acondicionados",
+                                   "Bombas de agua", "Electricidad", "Cocinas",   "Estufas"};
+const char* const kSeries[] = {"Nova",   "Fénix", "Brisa", "Delta",   "Aurora",  "Zenit",
+                               "Cóndor", "Pampa", "Andes", "Litoral", "Austral", "Boreal"};
+const char* const kProblemas[]
+    = {"Falta de encendido", "Sobretemperatura",     "Falla de tiraje", "Baja presión de agua",
+       "Sensor abierto",     "Ventilador bloqueado", "Llama inestable", "Error de comunicación"};
 const char* const kTipos[] = {"manual", "ficha_tecnica", "despiece", "video"};
 
 // models and error codes as the import reads them: 400 brands, one row per model
@@ -47,7 +47,8 @@ std::string catalogueCsv()
             << (i % 7 == 0 ? "Condens" : "Plus") << ",Equipo " << categoria << ",Gas natural," << (1990 + i % 30)
             << "-,";
         for (int k = 0; k < kCodigosPorModelo; ++k)
-            csv << (k ? " | " : "") << (k ? 'F' : 'E') << (i % 40) << ": " << kProblemas[(i + k) % std::size(kProblemas)];
+            csv << (k ? " | " : "") << (k ? 'F' : 'E') << (i % 40) << ": "
+                << kProblemas[(i + k) % std::size(kProblemas)];
         csv << '\n';
     }
     return csv.str();
@@ -99,14 +100,15 @@ Catalogue& catalogue(const std::string& engine)
     const auto summary = app::importCatalogue(*cat.db, csv);
     cat.importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     addResources(*cat.db);
+    cat.db->write([](store::Connection& c) { c.script("ANALYZE"); });
     std::fprintf(stderr, "%s: imported %d models and %d error codes in %.1f s\n", engine.c_str(), summary.rows,
                  summary.codigos, cat.importSeconds);
     return cat;
 }
 
 // What technicians type: a model, a code with its model, a brand and a type, a prefix.
-const char* const kQueries[] = {"nova 120", "e12", "fenix 33 e7", "marca 17 manual", "calef", "condens 4000",
-                                "baja presion", "aurora plus f3"};
+const char* const kQueries[]
+    = {"nova 120", "e12", "fenix 33 e7", "marca 17 manual", "calef", "condens 4000", "baja presion", "aurora plus f3"};
 
 void buscar(benchmark::State& state, const std::string& engine)
 {
@@ -116,9 +118,8 @@ void buscar(benchmark::State& state, const std::string& engine)
     std::size_t hits = 0;
     for (auto _ : state) {
         const std::string q = kQueries[i++ % std::size(kQueries)];
-        auto data = cat.db->read([&](store::Connection& c) {
-            return api::ct::search(c, cat.db->dialect(), q, 20, "http://localhost");
-        });
+        auto data = cat.db->read(
+            [&](store::Connection& c) { return api::ct::search(c, cat.db->dialect(), q, 20, "http://localhost"); });
         hits += data["modelos"].size() + data["recursos"].size() + data["codigos_error"].size();
     }
     state.counters["hits_per_search"] = double(hits) / double(state.iterations());

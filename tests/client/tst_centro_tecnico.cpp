@@ -173,14 +173,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("records"); // -1: a failure
         QTest::addColumn<QString>("message");
         QTest::newRow("no data") << 200 << QByteArray(R"({"ok":true})") << 0 << QString();
-        QTest::newRow("mixed elements")
-            << 200 << QByteArray(R"({"ok":true,"data":[{"id":1},5,"x",{"id":2}]})") << 2 << QString();
+        QTest::newRow("mixed elements") << 200 << QByteArray(R"({"ok":true,"data":[{"id":1},5,"x",{"id":2}]})") << 2
+                                        << QString();
         QTest::newRow("ok as text") << 200 << QByteArray(R"({"ok":"true","data":[]})") << -1
                                     << u"No se pudo cargar la información"_s;
         QTest::newRow("data not a list") << 200 << QByteArray(R"({"ok":true,"data":{"id":1}})") << -1
                                          << u"No se pudo cargar la información"_s;
-        QTest::newRow("500 with ok true") << 500 << QByteArray(R"({"ok":true,"data":[]})") << -1
-                                          << u"No se pudo cargar la información"_s;
+        QTest::newRow("500 with ok true")
+            << 500 << QByteArray(R"({"ok":true,"data":[]})") << -1 << u"No se pudo cargar la información"_s;
         QTest::newRow("500 with error") << 500 << QByteArray(R"({"ok":false,"error":"Base caída"})") << -1
                                         << u"Base caída"_s;
         QTest::newRow("not JSON") << 500 << QByteArray("<html>") << -1
@@ -241,7 +241,8 @@ private Q_SLOTS:
         QVERIFY(m_server->requests().constLast().body.contains("filename=\"manual.pdf\""));
         QVERIFY(m_server->requests().constLast().body.contains("name=\"archivo\""));
         for (qint64 size : {limite + 1, qint64(0)}) {
-            const auto refused = awaitResult(service().subirArchivoAporte({u"a.pdf"_s, size, QByteArray(int(size), 'x')}));
+            const auto refused
+                = awaitResult(service().subirArchivoAporte({u"a.pdf"_s, size, QByteArray(int(size), 'x')}));
             QCOMPARE(refused.error().text, u"El archivo debe pesar menos de 30 MB."_s);
         }
         QCOMPARE(m_server->count(u"centro-tecnico/aporte_upload.php"_s), 1);

@@ -21,12 +21,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QString kBuscar = u"centro-tecnico/buscar.php"_s;
-const QByteArray kCategorias = "{\"ok\":true,\"data\":[{\"id\":1,\"nombre\":\"Calderas\",\"slug\":\"calderas\"}, {\"id\":2,\"nombre\":\"Termotanques\",\"descripcion\":\"A gas\"}]}";
+const QByteArray kCategorias = "{\"ok\":true,\"data\":[{\"id\":1,\"nombre\":\"Calderas\",\"slug\":\"calderas\"}, "
+                               "{\"id\":2,\"nombre\":\"Termotanques\",\"descripcion\":\"A gas\"}]}";
 
 QByteArray codigos(const char* codigo)
 {
-    return QByteArray("{\"ok\":true,\"data\":{\"modelos\":[],\"recursos\":[],\"codigos_error\":[{\"codigo\":\"") + codigo
-           + "\",\"titulo\":\"Falta de llama\",\"modelo_nombre\":\"Nova 24\",\"marca_nombre\":\"Termora\"}]}}";
+    return QByteArray("{\"ok\":true,\"data\":{\"modelos\":[],\"recursos\":[],\"codigos_error\":[{\"codigo\":\"")
+        + codigo + "\",\"titulo\":\"Falta de llama\",\"modelo_nombre\":\"Nova 24\",\"marca_nombre\":\"Termora\"}]}}";
 }
 } // namespace
 
@@ -51,7 +52,8 @@ private:
     {
         m_server->on(u"centro-tecnico/categorias.php"_s, 200, kCategorias);
         m_server->on(u"centro-tecnico/marcas.php"_s, 200, "{\"ok\":true,\"data\":[{\"id\":7,\"nombre\":\"Termora\"}]}");
-        m_server->on(u"centro-tecnico/modelos.php"_s, 200, "{\"ok\":true,\"data\":[{\"id\":9,\"nombre\":\"Nova 24\"}]}");
+        m_server->on(u"centro-tecnico/modelos.php"_s, 200,
+                     "{\"ok\":true,\"data\":[{\"id\":9,\"nombre\":\"Nova 24\"}]}");
         form = new AportarRecursoScreen(m_session->context());
         return openAndWait(form, &AportarRecursoScreen::categoriasCargadas, 1366, "the form did not load");
     }
@@ -152,9 +154,11 @@ private Q_SLOTS:
     void filesOpenThroughTheLauncher()
     {
         m_server->on(u"centro-tecnico/recursos.php"_s, 200,
-                     "{\"ok\":true,\"data\":[{\"tipo\":\"manual\",\"titulo\":\"Sin archivo\",\"archivo_url\":\"\"}, {\"tipo\":\"manual\",\"titulo\":\"Instalación\",\"archivo_url\":\"http://x.test/files/a.pdf\", \"version_documento\":\"2.1\"}]}");
-        auto* screen = new ManualesModeloScreen(m_session->context(), 3, u"Calderas"_s, u"Termora"_s, u"Nova"_s,
-                                                Qt::red);
+                     "{\"ok\":true,\"data\":[{\"tipo\":\"manual\",\"titulo\":\"Sin archivo\",\"archivo_url\":\"\"}, "
+                     "{\"tipo\":\"manual\",\"titulo\":\"Instalación\",\"archivo_url\":\"http://x.test/files/a.pdf\", "
+                     "\"version_documento\":\"2.1\"}]}");
+        auto* screen
+            = new ManualesModeloScreen(m_session->context(), 3, u"Calderas"_s, u"Termora"_s, u"Nova"_s, Qt::red);
         auto w = openAndWait(screen, &ManualesModeloScreen::loaded, 1366, "manuals did not load");
         QVERIFY(m_server->requests().constLast().query.contains(u"tipo=manual"_s));
         QCOMPARE(screen->lista()->encabezado(), u"Documentación disponible (2)"_s);
@@ -301,8 +305,9 @@ private Q_SLOTS:
         QCOMPARE(form->archivo()->nombre, u"justo.pdf"_s);
         QCOMPARE(form->archivoButton()->text(), u"Cambiar archivo"_s);
 
-        m_server->on(u"centro-tecnico/aporte_upload.php"_s, 200,
-                     "{\"ok\":true,\"data\":{\"url\":\"http://x.test/files/k.pdf\",\"mime_type\":\"application/pdf\"}}");
+        m_server->on(
+            u"centro-tecnico/aporte_upload.php"_s, 200,
+            "{\"ok\":true,\"data\":{\"url\":\"http://x.test/files/k.pdf\",\"mime_type\":\"application/pdf\"}}");
         m_server->on(u"centro-tecnico/aportes.php"_s, 500, "{\"ok\":false,\"error\":\"Base caída\"}");
         QSignalSpy done(form, &AportarRecursoScreen::envioTerminado);
         form->enviar();

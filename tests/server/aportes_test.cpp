@@ -30,33 +30,24 @@ protected:
 
     Reply upload(const std::string& token, const std::string& bytes, const std::string& name = "manual.pdf")
     {
-        httplib::Client client("127.0.0.1", m_app->port());
-        httplib::MultipartFormDataItems items{{"archivo", bytes, name, ""}};
-        auto r = client.Post("/centro-tecnico/aporte_upload.php", {{"Authorization", "Bearer " + token}}, items);
-        Reply reply;
-        if (!r) {
-            ADD_FAILURE() << "upload failed: " << httplib::to_string(r.error());
-            return reply;
-        }
-        reply.status = r->status;
-        reply.raw = r->body;
-        reply.body = nlohmann::json::parse(r->body, nullptr, false);
-        return reply;
+        return postFile("/centro-tecnico/aporte_upload.php", "archivo", bytes, name, token);
     }
 
-    static std::string pathOf(const std::string& url)
-    {
-        const std::string base = "https://api.example.com";
-        EXPECT_TRUE(url.starts_with(base)) << url;
-        return url.substr(base.size());
-    }
+    static std::string pathOf(const std::string& url) { return ServerTest::pathOf(url, "https://api.example.com"); }
 
     nlohmann::json aporte(const std::string& url)
     {
-        return {{"categoria_id", m_categoria}, {"marca_id", m_marca},   {"modelo_id", m_modelo},
-                {"marca_sugerida", ""},        {"modelo_sugerido", ""}, {"tipo", "manual"},
-                {"titulo", " Manual de service "}, {"descripcion", "Escaneado"}, {"archivo_url", url},
-                {"mime_type", "text/html"},    {"tamano_bytes", 1}};
+        return {{"categoria_id", m_categoria},
+                {"marca_id", m_marca},
+                {"modelo_id", m_modelo},
+                {"marca_sugerida", ""},
+                {"modelo_sugerido", ""},
+                {"tipo", "manual"},
+                {"titulo", " Manual de service "},
+                {"descripcion", "Escaneado"},
+                {"archivo_url", url},
+                {"mime_type", "text/html"},
+                {"tamano_bytes", 1}};
     }
 
     std::string m_ana;
@@ -80,7 +71,12 @@ TEST_P(AportesTest, UploadsAreLimitedTo30MiBAndRecognisedByContent)
         {"setup.pdf", "MZ\x90\x00\x03" + std::string(64, '\0'), 415, ""},
         {"a.svg", "<svg xmlns='http://www.w3.org/2000/svg' onload='alert(1)'/>", 415, ""},
         {"manual.exe", kPdf, 200, "application/pdf"},
-        {"clip.mp4", std::string("\0\0\0\x18" "ftypisom", 12) + std::string(32, '\0'), 200, "video/mp4"},
+        {"clip.mp4",
+         std::string("\0\0\0\x18"
+                     "ftypisom",
+                     12)
+             + std::string(32, '\0'),
+         200, "video/mp4"},
         {"foto.jpg", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(32, '\1'), 200, "image/png"},
         {"planilla.xlsx", std::string("PK\x03\x04", 4) + std::string(32, '\0'), 200,
          "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
@@ -136,7 +132,8 @@ TEST_P(AportesTest, AContributionStartsPendingAndOnlyItsAuthorSeesIt)
     const std::vector<Refusal> refusals = {
         {{{"titulo", "  "}}, "Ingresá un título."},
         {{{"categoria_id", nullptr}}, "Seleccioná una categoría."},
-        {{{"marca_id", nullptr}, {"modelo_id", nullptr}}, "Seleccioná una marca o escribí el nombre de la nueva marca."},
+        {{{"marca_id", nullptr}, {"modelo_id", nullptr}},
+         "Seleccioná una marca o escribí el nombre de la nueva marca."},
         {{{"modelo_id", nullptr}}, "Seleccioná un modelo o escribí el nombre del nuevo modelo."},
         {{{"modelo_id", m_modeloDeOtraCategoria}}, "El modelo elegido no existe."},
         {{{"tipo", "ejecutable"}}, "El tipo de recurso no es válido."},
@@ -157,8 +154,11 @@ TEST_P(AportesTest, AContributionStartsPendingAndOnlyItsAuthorSeesIt)
     ASSERT_EQ(created.status, 200) << created.raw;
     EXPECT_GT(created.body["id"].get<std::int64_t>(), 0);
     auto proposed = aporte(url);
-    proposed.update({{"marca_id", nullptr}, {"modelo_id", nullptr}, {"marca_sugerida", " Hidrosur "},
-                     {"modelo_sugerido", "HS 80"}, {"tipo", "despiece"}});
+    proposed.update({{"marca_id", nullptr},
+                     {"modelo_id", nullptr},
+                     {"marca_sugerida", " Hidrosur "},
+                     {"modelo_sugerido", "HS 80"},
+                     {"tipo", "despiece"}});
     ASSERT_EQ(post("/centro-tecnico/aportes.php", proposed, m_ana).status, 200);
 
     auto mine = get("/centro-tecnico/aportes.php", m_ana).body["data"];

@@ -30,7 +30,8 @@ protected:
             const auto oculta = w.marca("Marca Oculta");
             m_aurora = w.modelo(m_calefones, m_termora, "Calefón Aurora 14", "Calefón tiro natural", "Gas natural",
                                 2005, std::nullopt);
-            m_zenit = w.modelo(m_calefones, m_termora, "Zenit 30", "Calefón", "Gas natural", std::nullopt, std::nullopt);
+            m_zenit
+                = w.modelo(m_calefones, m_termora, "Zenit 30", "Calefón", "Gas natural", std::nullopt, std::nullopt);
             c.execute("UPDATE ct_modelos SET descripcion = 'Reemplaza al Calefón Aurora 14' WHERE id = ?", {m_zenit});
             m_caldera = w.modelo(calderas, m_termora, "Brasa 24", "Caldera mural", "Gas natural", 2010, 2018);
             const auto apagado = w.modelo(m_calefones, m_termora, "Aurora Apagado", "", "", std::nullopt, std::nullopt);
@@ -58,7 +59,8 @@ protected:
 
     nlohmann::json buscar(const std::string& q, int limit = 20)
     {
-        auto r = get("/centro-tecnico/buscar.php?limit=" + std::to_string(limit) + "&q=" + httplib::detail::encode_query_param(q),
+        auto r = get("/centro-tecnico/buscar.php?limit=" + std::to_string(limit)
+                         + "&q=" + httplib::detail::encode_query_param(q),
                      m_token);
         EXPECT_EQ(r.status, 200) << q << ": " << r.raw;
         return r.body["data"];
@@ -202,7 +204,8 @@ TEST_P(CentroTecnicoTest, CataloguePagesShowOnlyActiveEntriesInOrder)
     auto manuales = get("/centro-tecnico/recursos.php?tipo=manual&modelo=" + std::to_string(m_aurora), m_token);
     EXPECT_EQ(names(manuales.body["data"], "titulo"), (std::vector<std::string>{"Manual de instalación"}));
 
-    m_app->db().write([&](store::Connection& c) { c.execute("UPDATE ct_modelos SET activo = 0 WHERE id = ?", {m_aurora}); });
+    m_app->db().write(
+        [&](store::Connection& c) { c.execute("UPDATE ct_modelos SET activo = 0 WHERE id = ?", {m_aurora}); });
     auto gone = get("/centro-tecnico/recursos.php?modelo=" + std::to_string(m_aurora), m_token);
     EXPECT_EQ(gone.status, 404);
     EXPECT_EQ(gone.body["ok"], false);
@@ -216,7 +219,7 @@ TEST_P(CentroTecnicoTest, ModelListIsCappedAtTwoHundred)
             w.modelo(m_calefones, m_termora, "Serie " + std::to_string(i), "", "", std::nullopt, std::nullopt);
     });
     const std::string path = "/centro-tecnico/modelos.php?categoria=" + std::to_string(m_calefones)
-                             + "&marca=" + std::to_string(m_termora);
+        + "&marca=" + std::to_string(m_termora);
     EXPECT_EQ(get(path + "&limit=200", m_token).body["data"].size(), 200u);
     EXPECT_EQ(get(path + "&limit=5000", m_token).body["data"].size(), 200u);
     EXPECT_EQ(get(path + "&limit=3", m_token).body["data"].size(), 3u);
@@ -224,13 +227,13 @@ TEST_P(CentroTecnicoTest, ModelListIsCappedAtTwoHundred)
 
 TEST_P(CentroTecnicoTest, ImportUpsertsAndARejectedRowWritesNothing)
 {
-    const std::string csv = "\xEF\xBB\xBF" "categoria;marca;modelo;tipo_equipo;combustible;anios;codigos_error\n"
+    const std::string csv = "\xEF\xBB\xBF"
+                            "categoria;marca;modelo;tipo_equipo;combustible;anios;codigos_error\n"
                             "Calefones;Termora;Calefón Aurora 14;;;2005-2012;E1: Falta de encendido | E7: Sin agua\n"
                             "Termotanques;\"Hidro; Sur\";\"Tanque \"\"80\"\" L\";Termotanque;Gas;2019-;\n";
     const auto count = [&](const char* table) {
-        return m_app->db().read([&](store::Connection& c) {
-            return c.queryOne(std::string("SELECT COUNT(*) FROM ") + table)->integer(0);
-        });
+        return m_app->db().read(
+            [&](store::Connection& c) { return c.queryOne(std::string("SELECT COUNT(*) FROM ") + table)->integer(0); });
     };
     const auto before = count("ct_modelos");
     for (int round = 0; round < 2; ++round) {

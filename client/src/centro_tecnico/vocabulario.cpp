@@ -25,8 +25,8 @@ const QList<Tipo>& tipos()
          QStringLiteral("format_list_numbered"), QColor(0x3E91FF)},
         {QStringLiteral("despiece"), QStringLiteral("Despiece"), QStringLiteral("Despieces"),
          QStringLiteral("account_tree"), QColor(0xFFA81C)},
-        {QStringLiteral("repuesto"), QStringLiteral("Repuesto"), QStringLiteral("Repuestos"), QStringLiteral("settings"),
-         QColor(0x42C96B)},
+        {QStringLiteral("repuesto"), QStringLiteral("Repuesto"), QStringLiteral("Repuestos"),
+         QStringLiteral("settings"), QColor(0x42C96B)},
         {QStringLiteral("imagen"), QStringLiteral("Imagen"), QStringLiteral("Imágenes"), QStringLiteral("image"),
          QColor(0x22B8CF)},
         {QStringLiteral("video"), QStringLiteral("Video"), QStringLiteral("Videos"), QStringLiteral("play_circle_fill"),
@@ -118,8 +118,8 @@ namespace CentroTecnicoTextos {
 
 QString iniciales(const QString& nombreMarca)
 {
-    const QStringList palabras = nombreMarca.trimmed().split(QRegularExpression(QStringLiteral("\\s+")),
-                                                             Qt::SkipEmptyParts);
+    const QStringList palabras
+        = nombreMarca.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (palabras.isEmpty() || palabras.first().isEmpty()) {
         return QStringLiteral("?");
     }

@@ -33,7 +33,8 @@ QString asString(const QJsonValue& value)
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        return std::trunc(d) == d && std::abs(d) < 9.0e15 ? QString::number(qint64(d)) : QString::number(d, 'g', QLocale::FloatingPointShortest);
+        return std::trunc(d) == d && std::abs(d) < 9.0e15 ? QString::number(qint64(d))
+                                                          : QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));

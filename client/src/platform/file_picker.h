@@ -23,7 +23,8 @@ public:
     // Limited to the given extensions (without dots). A file above `maxBytes` comes back
     // with its size and no content, so refusing it does not read it. Nothing when cancelled.
     virtual std::optional<ArchivoElegido> elegirArchivo(QWidget* parent, const QStringList& extensiones,
-                                                        qint64 maxBytes) = 0;
+                                                        qint64 maxBytes)
+        = 0;
 
     static FilePicker& current();
     // Installs a picker (not owned); nullptr goes back to the system's dialog.

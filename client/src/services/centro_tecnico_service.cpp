@@ -44,8 +44,8 @@ QFuture<Result<QList<T>, ErrorMessage>> CentroTecnicoService::lista(const QStrin
                                                                     T (*construir)(const QJsonObject&)) const
 {
     const QString fallback = QStringLiteral("No se pudo cargar la información");
-    ApiRequest request = ApiRequest::get(CallStyle::Service, QStringLiteral("centro-tecnico/") + nombre
-                                                                 + QStringLiteral(".php"));
+    ApiRequest request
+        = ApiRequest::get(CallStyle::Service, QStringLiteral("centro-tecnico/") + nombre + QStringLiteral(".php"));
     request.query = query;
     return m_api->send(conReglas(request, fallback, false))
         .then([construir, fallback](const ApiResult& result) -> Result<QList<T>, ErrorMessage> {

@@ -110,18 +110,19 @@ nlohmann::json crearAporte(RequestContext& ctx)
         // Only a file this user uploaded for a contribution: the type and size are
         // the ones we recognised, not what the request claims.
         const std::string key = fileKeyOf(archivo);
-        auto file = c.queryOne("SELECT content_type, size FROM files WHERE file_key = ? AND user_id = ? AND purpose = ?",
-                               {key, userId, std::string(kPurpose)});
+        auto file
+            = c.queryOne("SELECT content_type, size FROM files WHERE file_key = ? AND user_id = ? AND purpose = ?",
+                         {key, userId, std::string(kPurpose)});
         if (!file)
             throw ApiError::badRequest("Subí el archivo antes de enviar el aporte.");
-        auto row = c.queryOne(
-            "INSERT INTO ct_aportes (user_id, categoria_id, marca_id, modelo_id, marca_sugerida, modelo_sugerido, tipo, "
-            "titulo, descripcion, file_key, mime_type, tamano_bytes, estado, created_at, updated_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pendiente', ?, ?) RETURNING id",
-            {userId, *categoria, marca ? store::Value(*marca) : store::Value(nullptr),
-             modelo ? store::Value(*modelo) : store::Value(nullptr), marca ? std::string() : marcaSugerida,
-             modelo ? std::string() : modeloSugerido, tipo, titulo, descripcion, key, file->text(0),
-             file->integer(1), now, now});
+        auto row = c.queryOne("INSERT INTO ct_aportes (user_id, categoria_id, marca_id, modelo_id, marca_sugerida, "
+                              "modelo_sugerido, tipo, "
+                              "titulo, descripcion, file_key, mime_type, tamano_bytes, estado, created_at, updated_at) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pendiente', ?, ?) RETURNING id",
+                              {userId, *categoria, marca ? store::Value(*marca) : store::Value(nullptr),
+                               modelo ? store::Value(*modelo) : store::Value(nullptr),
+                               marca ? std::string() : marcaSugerida, modelo ? std::string() : modeloSugerido, tipo,
+                               titulo, descripcion, key, file->text(0), file->integer(1), now, now});
         const auto id = row->integer(0);
         return nlohmann::json{{"id", id}, {"data", {{"id", id}, {"estado", "pendiente"}}}};
     });
@@ -137,17 +138,14 @@ std::string baseName(const std::string& name)
 
 nlohmann::json subirArchivo(RequestContext& ctx)
 {
-    if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("archivo"))
-        throw ApiError::badRequest("Falta el archivo del aporte.");
-    const auto file = ctx.req.get_file_value("archivo");
-    if (file.content.empty())
-        throw ApiError::badRequest("El archivo está vacío.");
-    if (file.content.size() > kMaxUploadBytes)
-        throw ApiError(413, kUploadTooLarge);
+    // The whole body has been read by now: the transport's own limit keeps it near this size.
+    const auto file = uploadedFile(ctx.req, {"archivo", kMaxUploadBytes, "Falta el archivo del aporte.",
+                                             "El archivo está vacío.", kUploadTooLarge});
     const auto type = sniffDocument(file.content, file.filename);
     if (!type)
-        throw ApiError(415, "Ese tipo de archivo no se acepta. Subí un PDF, una imagen, un video, un documento de "
-                            "Word o Excel o un ZIP.");
+        throw ApiError(415,
+                       "Ese tipo de archivo no se acepta. Subí un PDF, una imagen, un video, un documento de "
+                       "Word o Excel o un ZIP.");
     const auto userId = ctx.currentUser().id;
     const std::string key = ctx.db.write([&](store::Connection& c) {
         return storeFile(c, userId, kPurpose, type->contentType, type->extension, baseName(file.filename),

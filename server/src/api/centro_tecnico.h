@@ -3,9 +3,8 @@
 #include "http/router.h"
 #include "store/database.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +12,8 @@
 namespace obr::api::ct {
 
 // The resource type codes, in the order the forms offer them.
-inline constexpr std::array<std::string_view, 8> kTipos = {
-    "manual", "ficha_tecnica", "procedimiento", "despiece", "repuesto", "imagen", "video", "otro"};
+inline constexpr std::array<std::string_view, 8> kTipos
+    = {"manual", "ficha_tecnica", "procedimiento", "despiece", "repuesto", "imagen", "video", "otro"};
 bool isTipo(std::string_view code);
 
 inline constexpr std::size_t kMaxUploadBytes = 30u << 20;

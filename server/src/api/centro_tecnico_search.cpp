@@ -1,5 +1,4 @@
 #include "api/centro_tecnico.h"
-
 #include "http/json_body.h"
 
 #include <algorithm>
@@ -28,13 +27,14 @@ struct Engine
     std::string rank() const
     {
         return dialect == store::Dialect::Sqlite
-                   ? "bm25(" + index + ", 10.0, 1.0)"
-                   : "ts_rank('{0, 0, 0.1, 1}', f.doc, to_tsquery('simple', ct_unaccent(?)), 1) DESC";
+            ? "bm25(" + index + ", 10.0, 1.0)"
+            : "ts_rank('{0, 0, 0.1, 1}', f.doc, to_tsquery('simple', ct_unaccent(?)), 1) DESC";
     }
 };
 
 constexpr const char* kActive = " AND m.activo = 1 AND b.activo = 1 AND c.activo = 1";
-constexpr const char* kModelJoins = " JOIN ct_marcas b ON b.id = m.marca_id JOIN ct_categorias c ON c.id = m.categoria_id";
+constexpr const char* kModelJoins
+    = " JOIN ct_marcas b ON b.id = m.marca_id JOIN ct_categorias c ON c.id = m.categoria_id";
 
 // What ranks first, before the engine's rank: a name equal to the whole text, or a
 // code equal to one of its words ("E1" before "E10" when the user typed "nova e1").
@@ -48,8 +48,8 @@ store::Rows query(store::Connection& c, const Engine& engine, const std::string&
                   const Exact& exact, const std::string& tieBreak, const std::string& expression, int limit)
 {
     const std::string sql = select + " FROM " + from + kModelJoins + " WHERE " + engine.match() + kActive
-                            + " ORDER BY CASE WHEN " + exact.condition + " THEN 0 ELSE 1 END, " + engine.rank() + ", "
-                            + tieBreak + " LIMIT ?";
+        + " ORDER BY CASE WHEN " + exact.condition + " THEN 0 ELSE 1 END, " + engine.rank() + ", " + tieBreak
+        + " LIMIT ?";
     store::Params params{expression};
     params.insert(params.end(), exact.params.begin(), exact.params.end());
     if (engine.dialect == store::Dialect::Postgres)
@@ -91,12 +91,12 @@ nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::s
     exactCode.condition += ")";
 
     const Engine modelosIndex{dialect, "ct_modelos_fts"};
-    const auto modelos = query(
-        c, modelosIndex,
-        "SELECT m.id, m.nombre, m.slug, m.tipo_equipo, m.combustible, m.descripcion, m.imagen_url, "
-        "(SELECT COUNT(*) FROM ct_recursos r WHERE r.modelo_id = m.id AND r.activo = 1), b.id, b.nombre, c.id, "
-        "c.nombre",
-        modelosIndex.from("ct_modelos", "m"), exactName, "m.nombre, m.id", expression, limit);
+    const auto modelos
+        = query(c, modelosIndex,
+                "SELECT m.id, m.nombre, m.slug, m.tipo_equipo, m.combustible, m.descripcion, m.imagen_url, "
+                "(SELECT COUNT(*) FROM ct_recursos r WHERE r.modelo_id = m.id AND r.activo = 1), b.id, b.nombre, c.id, "
+                "c.nombre",
+                modelosIndex.from("ct_modelos", "m"), exactName, "m.nombre, m.id", expression, limit);
     for (const auto& r : modelos)
         data["modelos"].push_back({{"id", r.integer(0)},
                                    {"nombre", r.text(1)},
@@ -110,12 +110,12 @@ nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::s
                                    {"categoria", {{"id", r.integer(10)}, {"nombre", r.text(11)}}}});
 
     const Engine recursosIndex{dialect, "ct_recursos_fts"};
-    const auto recursos = query(c, recursosIndex,
-                                "SELECT x.id, x.modelo_id, x.tipo, x.titulo, x.descripcion, x.archivo_url, m.nombre, "
-                                "b.nombre, c.nombre",
-                                recursosIndex.from("ct_recursos", "x")
-                                    + " JOIN ct_modelos m ON m.id = x.modelo_id AND x.activo = 1",
-                                exactTitle, "x.titulo, x.id", expression, limit);
+    const auto recursos
+        = query(c, recursosIndex,
+                "SELECT x.id, x.modelo_id, x.tipo, x.titulo, x.descripcion, x.archivo_url, m.nombre, "
+                "b.nombre, c.nombre",
+                recursosIndex.from("ct_recursos", "x") + " JOIN ct_modelos m ON m.id = x.modelo_id AND x.activo = 1",
+                exactTitle, "x.titulo, x.id", expression, limit);
     for (const auto& r : recursos)
         data["recursos"].push_back({{"id", r.integer(0)},
                                     {"modelo_id", r.integer(1)},

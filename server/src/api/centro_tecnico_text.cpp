@@ -76,9 +76,10 @@ std::vector<std::string> searchTerms(std::string_view text)
         const auto sequence = text.substr(i, end - i);
         i = end - 1;
         // Latin-1 signs (¿, ¡, °, «) and general punctuation (–, “, …) separate words too.
-        const bool sign = ch == 0xC2 || (ch == 0xE2 && sequence.size() > 1
-                                         && (static_cast<unsigned char>(sequence[1]) == 0x80
-                                             || static_cast<unsigned char>(sequence[1]) == 0x81));
+        const bool sign = ch == 0xC2
+            || (ch == 0xE2 && sequence.size() > 1
+                && (static_cast<unsigned char>(sequence[1]) == 0x80
+                    || static_cast<unsigned char>(sequence[1]) == 0x81));
         if (sign)
             flush();
         else if (word.size() + sequence.size() <= kMaxTermBytes)

@@ -53,6 +53,18 @@ std::optional<ImageType> sniffDocument(const std::string& bytes, const std::stri
     return std::nullopt;
 }
 
+httplib::MultipartFormData uploadedFile(const httplib::Request& req, const UploadLimits& limits)
+{
+    if (!req.is_multipart_form_data() || !req.has_file(limits.field))
+        throw http::ApiError::badRequest(limits.missing);
+    auto file = req.get_file_value(limits.field);
+    if (file.content.empty())
+        throw http::ApiError::badRequest(limits.empty);
+    if (file.content.size() > limits.maxBytes)
+        throw http::ApiError(413, limits.tooLarge);
+    return file;
+}
+
 std::string storeFile(store::Connection& c, std::int64_t userId, const std::string& purpose,
                       const std::string& contentType, const std::string& extension, const std::string& fileName,
                       const std::string& bytes)

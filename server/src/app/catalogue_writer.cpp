@@ -31,8 +31,7 @@ store::Value optional(std::optional<int> v)
 CatalogueWriter::CatalogueWriter(store::Connection& c)
     : m_c(c)
     , m_now(util::nowSeconds())
-{
-}
+{ }
 
 std::int64_t CatalogueWriter::categoria(const std::string& nombre, const std::string& descripcion,
                                         const std::string& icono, const std::string& color)
@@ -43,7 +42,8 @@ std::int64_t CatalogueWriter::categoria(const std::string& nombre, const std::st
     auto row = m_c.queryOne(
         "INSERT INTO ct_categorias (nombre, slug, descripcion, icono, color_hex, created_at, updated_at) "
         "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (slug) DO UPDATE SET nombre = excluded.nombre, "
-        "descripcion = CASE WHEN excluded.descripcion = '' THEN ct_categorias.descripcion ELSE excluded.descripcion END, "
+        "descripcion = CASE WHEN excluded.descripcion = '' THEN ct_categorias.descripcion ELSE excluded.descripcion "
+        "END, "
         "updated_at = excluded.updated_at RETURNING id",
         {nombre, slug, descripcion, icono.empty() ? std::string("folder_rounded") : icono,
          color.empty() ? std::string("#0B3D91") : color, m_now, m_now});
@@ -55,10 +55,11 @@ std::int64_t CatalogueWriter::marca(const std::string& nombre)
     const auto slug = requiredSlug(nombre, "la marca");
     if (auto it = m_marcas.find(slug); it != m_marcas.end())
         return it->second;
-    auto row = m_c.queryOne("INSERT INTO ct_marcas (nombre, slug, created_at, updated_at) VALUES (?, ?, ?, ?) "
-                            "ON CONFLICT (slug) DO UPDATE SET nombre = excluded.nombre, updated_at = excluded.updated_at "
-                            "RETURNING id",
-                            {nombre, slug, m_now, m_now});
+    auto row
+        = m_c.queryOne("INSERT INTO ct_marcas (nombre, slug, created_at, updated_at) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (slug) DO UPDATE SET nombre = excluded.nombre, updated_at = excluded.updated_at "
+                       "RETURNING id",
+                       {nombre, slug, m_now, m_now});
     return m_marcas[slug] = row->integer(0);
 }
 
@@ -148,8 +149,7 @@ std::optional<int> year(const std::string& text, int line)
         const int y = std::stoi(t, &used);
         if (used == t.size() && y >= 1900 && y <= 2100)
             return y;
-    } catch (...) {
-    }
+    } catch (...) { }
     throw std::runtime_error("Línea " + std::to_string(line) + ": el año \"" + t + "\" no es válido");
 }
 
@@ -192,7 +192,7 @@ ImportSummary importCatalogue(store::Database& db, std::istream& csv)
         if (!column.contains(required))
             throw std::runtime_error(std::string("Falta la columna \"") + required + "\" en la primera línea");
 
-    return db.write([&](store::Connection& c) {
+    const auto summary = db.write([&](store::Connection& c) {
         CatalogueWriter writer(c);
         ImportSummary summary;
         std::vector<std::string> fields;
@@ -204,7 +204,7 @@ ImportSummary importCatalogue(store::Database& db, std::istream& csv)
             const auto cell = [&](const char* name) {
                 auto it = column.find(name);
                 return it == column.end() || it->second >= fields.size() ? std::string()
-                                                                          : http::trim(fields[it->second]);
+                                                                         : http::trim(fields[it->second]);
             };
             if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return http::trim(f).empty(); }))
                 continue;
@@ -235,12 +235,18 @@ ImportSummary importCatalogue(store::Database& db, std::istream& csv)
                 throw;
             } catch (const std::exception& e) {
                 const std::string what = e.what();
-                throw std::runtime_error(what.starts_with("Línea") ? what : "Línea " + std::to_string(first) + ": " + what);
+                throw std::runtime_error(what.starts_with("Línea") ? what
+                                                                   : "Línea " + std::to_string(first) + ": " + what);
             }
             ++summary.rows;
         }
         return summary;
     });
+    // Fresh statistics, or the planner keeps guessing from an empty catalogue and scans it whole.
+    db.write([](store::Connection& c) {
+        c.script("ANALYZE");
+    });
+    return summary;
 }
 
 } // namespace obr::app

@@ -21,8 +21,8 @@ public:
                            const std::string& icono = {}, const std::string& color = {});
     std::int64_t marca(const std::string& nombre);
     std::int64_t modelo(std::int64_t categoriaId, std::int64_t marcaId, const std::string& nombre,
-                        const std::string& tipoEquipo, const std::string& combustible,
-                        std::optional<int> anioDesde, std::optional<int> anioHasta);
+                        const std::string& tipoEquipo, const std::string& combustible, std::optional<int> anioDesde,
+                        std::optional<int> anioHasta);
     void codigo(std::int64_t modeloId, const std::string& codigo, const std::string& titulo,
                 const std::string& descripcion = {});
 

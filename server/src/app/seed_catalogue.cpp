@@ -58,7 +58,7 @@ std::string demoPdf(const std::vector<std::string>& lines)
         pdf += entry;
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + std::to_string(xref) + "\n%%EOF\n";
+        + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 
@@ -79,8 +79,8 @@ struct DemoCategoria
 };
 
 constexpr std::array kCategorias = {
-    DemoCategoria{"Calderas", "Calderas murales y de pie para calefacción y agua caliente.",
-                  "heat_pump_rounded", "#D94848", "Caldera mural doble servicio", "Gas natural", 24, 4, " Condens"},
+    DemoCategoria{"Calderas", "Calderas murales y de pie para calefacción y agua caliente.", "heat_pump_rounded",
+                  "#D94848", "Caldera mural doble servicio", "Gas natural", 24, 4, " Condens"},
     DemoCategoria{"Termotanques", "Termotanques a gas y eléctricos de 50 a 160 litros.", "water_drop_rounded",
                   "#0891B2", "Termotanque de alta recuperación", "Gas natural / envasado", 50, 30, " L"},
     DemoCategoria{"Calefones", "Calefones tiro natural y forzado.", "local_fire_department_rounded", "#E58A00",
@@ -102,14 +102,18 @@ struct DemoCodigo
     const char* descripcion;
 };
 constexpr std::array kCodigos = {
-    DemoCodigo{"E1", "Falta de encendido", "El equipo no detecta llama tras tres intentos. Verificá el suministro "
-                                           "de gas, el electrodo de encendido y la polaridad de la alimentación."},
-    DemoCodigo{"E2", "Sobretemperatura", "El termostato de seguridad cortó por exceso de temperatura. Revisá la "
-                                         "circulación del agua y el estado de la bomba."},
-    DemoCodigo{"E3", "Falla de tiraje", "El presostato de humos no confirma la evacuación. Controlá el conducto y "
-                                        "el ventilador."},
-    DemoCodigo{"E10", "Baja presión de agua", "La presión del circuito está por debajo de 0,5 bar. Cargá la "
-                                              "instalación y buscá pérdidas."},
+    DemoCodigo{"E1", "Falta de encendido",
+               "El equipo no detecta llama tras tres intentos. Verificá el suministro "
+               "de gas, el electrodo de encendido y la polaridad de la alimentación."},
+    DemoCodigo{"E2", "Sobretemperatura",
+               "El termostato de seguridad cortó por exceso de temperatura. Revisá la "
+               "circulación del agua y el estado de la bomba."},
+    DemoCodigo{"E3", "Falla de tiraje",
+               "El presostato de humos no confirma la evacuación. Controlá el conducto y "
+               "el ventilador."},
+    DemoCodigo{"E10", "Baja presión de agua",
+               "La presión del circuito está por debajo de 0,5 bar. Cargá la "
+               "instalación y buscá pérdidas."},
 };
 
 } // namespace
@@ -126,8 +130,7 @@ void seedCatalogue(store::Database& db, std::int64_t fileOwnerId)
                 const auto marcaId = writer.marca(kMarcas[b]);
                 for (std::size_t s = 0; s < 2; ++s) {
                     const std::string nombre = std::string(kSeries[(b + s) % kSeries.size()]) + " "
-                                               + std::to_string(cat.base + cat.step * static_cast<int>(s + b))
-                                               + cat.sufijo;
+                        + std::to_string(cat.base + cat.step * static_cast<int>(s + b)) + cat.sufijo;
                     const auto modeloId = writer.modelo(categoriaId, marcaId, nombre, cat.tipoEquipo, cat.combustible,
                                                         anio, s == 0 ? std::optional<int>() : anio + 7);
                     anio = anio >= 2020 ? 2008 : anio + 1;
@@ -148,8 +151,8 @@ void seedCatalogue(store::Database& db, std::int64_t fileOwnerId)
                                   "VALUES (?, ?, ?, ?, ?, 'application/pdf', ?, ?, 'Español', ?, ?, ?)",
                                   {modeloId, std::string(tipo), tituloRecurso,
                                    std::string("Documento de demostración de ") + titulo + ".", "/files/" + key,
-                                   static_cast<std::int64_t>(pdf.size()), std::string(version),
-                                   std::int64_t(orden), now, now});
+                                   static_cast<std::int64_t>(pdf.size()), std::string(version), std::int64_t(orden),
+                                   now, now});
                     };
                     addPdf("manual", "Manual de instalación " + nombre, "2.1", 1);
                     addPdf("manual", "Manual del usuario " + nombre, "1.0", 2);
@@ -157,7 +160,8 @@ void seedCatalogue(store::Database& db, std::int64_t fileOwnerId)
                     addPdf("despiece", "Despiece " + nombre, "", 4);
                     c.execute("INSERT INTO ct_recursos (modelo_id, tipo, titulo, descripcion, contenido, orden, "
                               "created_at, updated_at) VALUES (?, 'procedimiento', ?, ?, ?, 5, ?, ?)",
-                              {modeloId, "Puesta en marcha " + nombre, std::string("Pasos de la primera puesta en marcha."),
+                              {modeloId, "Puesta en marcha " + nombre,
+                               std::string("Pasos de la primera puesta en marcha."),
                                std::string("1) Verificá la presión y el suministro. 2) Purgá el circuito. 3) Encendé y "
                                            "controlá la llama."),
                                now, now});

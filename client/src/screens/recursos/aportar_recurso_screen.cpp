@@ -58,10 +58,10 @@ void seleccionar(QComboBox* box, std::optional<qint64> id)
 
 const QStringList& AportarRecursoScreen::extensiones()
 {
-    static const QStringList all = {QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),
-                                    QStringLiteral("jpeg"), QStringLiteral("webp"), QStringLiteral("doc"),
-                                    QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"),
-                                    QStringLiteral("zip"),  QStringLiteral("mp4")};
+    static const QStringList all
+        = {QStringLiteral("pdf"),  QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+           QStringLiteral("webp"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
+           QStringLiteral("xlsx"), QStringLiteral("zip"), QStringLiteral("mp4")};
     return all;
 }
 
@@ -107,61 +107,55 @@ QWidget* AportarRecursoScreen::buildForm()
     auto* info = new Card(form, 16);
     auto* infoRow = new QHBoxLayout;
     infoRow->addWidget(Icons::label(QStringLiteral("info"), 22, Theme::alternate().accent, info), 0, Qt::AlignTop);
-    auto* infoText = new QLabel(QStringLiteral("¿No existe la marca o el modelo? Podés sugerirlos. Se crearán únicamente "
-                                               "si un administrador aprueba el aporte."),
-                                info);
+    auto* infoText
+        = new QLabel(QStringLiteral("¿No existe la marca o el modelo? Podés sugerirlos. Se crearán únicamente "
+                                    "si un administrador aprueba el aporte."),
+                     info);
     infoText->setWordWrap(true);
     infoRow->addWidget(infoText, 1);
     info->body()->addLayout(infoRow);
     c->addWidget(info);
     c->addSpacing(6);
 
-    c->addWidget(etiqueta(QStringLiteral("Categoría *"), form));
-    m_categoriaBox = new QComboBox(form);
-    m_categoriaBox->setObjectName(QStringLiteral("categoriaBox"));
-    m_categoriaBox->setPlaceholderText(QStringLiteral("Elegí una categoría"));
-    connect(m_categoriaBox, &QComboBox::activated, this, [this] { elegirCategoria(idElegido(m_categoriaBox)); });
-    c->addWidget(m_categoriaBox);
+    const auto lista = [&](const QString& label, const QString& name, const QString& placeholder,
+                           void (AportarRecursoScreen::*elegir)(std::optional<qint64>)) {
+        c->addWidget(etiqueta(label, form));
+        auto* box = new QComboBox(form);
+        box->setObjectName(name);
+        box->setPlaceholderText(placeholder);
+        connect(box, &QComboBox::activated, this, [this, box, elegir] { (this->*elegir)(idElegido(box)); });
+        c->addWidget(box);
+        return box;
+    };
+    // The name of a brand or model to propose, shown only while it is needed.
+    const auto propuesta = [&](const QString& label, const QString& name, const QString& placeholder,
+                               QLineEdit*& field) {
+        auto* row = new QWidget(form);
+        auto* column = new QVBoxLayout(row);
+        column->setContentsMargins(0, 4, 0, 0);
+        column->addWidget(etiqueta(label, row));
+        field = new QLineEdit(row);
+        field->setObjectName(name);
+        field->setPlaceholderText(placeholder);
+        field->setMaxLength(120);
+        column->addWidget(field);
+        c->addWidget(row);
+        return row;
+    };
+    m_categoriaBox = lista(QStringLiteral("Categoría *"), QStringLiteral("categoriaBox"),
+                           QStringLiteral("Elegí una categoría"), &AportarRecursoScreen::elegirCategoria);
     m_marcasProgress = barra(form);
     c->addWidget(m_marcasProgress);
-
-    c->addWidget(etiqueta(QStringLiteral("Marca *"), form));
-    m_marcaBox = new QComboBox(form);
-    m_marcaBox->setObjectName(QStringLiteral("marcaBox"));
-    m_marcaBox->setPlaceholderText(QStringLiteral("Elegí una marca"));
-    connect(m_marcaBox, &QComboBox::activated, this, [this] { elegirMarca(idElegido(m_marcaBox)); });
-    c->addWidget(m_marcaBox);
-
-    m_nuevaMarcaRow = new QWidget(form);
-    auto* nuevaMarca = new QVBoxLayout(m_nuevaMarcaRow);
-    nuevaMarca->setContentsMargins(0, 4, 0, 0);
-    nuevaMarca->addWidget(etiqueta(QStringLiteral("Nombre de la nueva marca *"), m_nuevaMarcaRow));
-    m_nuevaMarca = new QLineEdit(m_nuevaMarcaRow);
-    m_nuevaMarca->setObjectName(QStringLiteral("nuevaMarcaField"));
-    m_nuevaMarca->setPlaceholderText(QStringLiteral("Ej.: Peisa, Baxi, Bosch..."));
-    m_nuevaMarca->setMaxLength(120);
-    nuevaMarca->addWidget(m_nuevaMarca);
-    c->addWidget(m_nuevaMarcaRow);
+    m_marcaBox = lista(QStringLiteral("Marca *"), QStringLiteral("marcaBox"), QStringLiteral("Elegí una marca"),
+                       &AportarRecursoScreen::elegirMarca);
+    m_nuevaMarcaRow = propuesta(QStringLiteral("Nombre de la nueva marca *"), QStringLiteral("nuevaMarcaField"),
+                                QStringLiteral("Ej.: Peisa, Baxi, Bosch..."), m_nuevaMarca);
     m_modelosProgress = barra(form);
     c->addWidget(m_modelosProgress);
-
-    c->addWidget(etiqueta(QStringLiteral("Modelo *"), form));
-    m_modeloBox = new QComboBox(form);
-    m_modeloBox->setObjectName(QStringLiteral("modeloBox"));
-    m_modeloBox->setPlaceholderText(QStringLiteral("Elegí un modelo"));
-    connect(m_modeloBox, &QComboBox::activated, this, [this] { elegirModelo(idElegido(m_modeloBox)); });
-    c->addWidget(m_modeloBox);
-
-    m_nuevoModeloRow = new QWidget(form);
-    auto* nuevoModelo = new QVBoxLayout(m_nuevoModeloRow);
-    nuevoModelo->setContentsMargins(0, 4, 0, 0);
-    nuevoModelo->addWidget(etiqueta(QStringLiteral("Nombre del nuevo modelo *"), m_nuevoModeloRow));
-    m_nuevoModelo = new QLineEdit(m_nuevoModeloRow);
-    m_nuevoModelo->setObjectName(QStringLiteral("nuevoModeloField"));
-    m_nuevoModelo->setPlaceholderText(QStringLiteral("Ej.: Diva Condens 24"));
-    m_nuevoModelo->setMaxLength(120);
-    nuevoModelo->addWidget(m_nuevoModelo);
-    c->addWidget(m_nuevoModeloRow);
+    m_modeloBox = lista(QStringLiteral("Modelo *"), QStringLiteral("modeloBox"), QStringLiteral("Elegí un modelo"),
+                        &AportarRecursoScreen::elegirModelo);
+    m_nuevoModeloRow = propuesta(QStringLiteral("Nombre del nuevo modelo *"), QStringLiteral("nuevoModeloField"),
+                                 QStringLiteral("Ej.: Diva Condens 24"), m_nuevoModelo);
 
     c->addWidget(etiqueta(QStringLiteral("Tipo de recurso"), form));
     m_tipoBox = new QComboBox(form);

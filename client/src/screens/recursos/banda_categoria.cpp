@@ -22,7 +22,8 @@ BandaCategoria::BandaCategoria(const QString& icono, const QColor& color, QWidge
     icon->setFixedSize(52, 52);
     QColor wash = color;
     wash.setAlphaF(0.22f);
-    icon->setStyleSheet(icon->styleSheet() + QStringLiteral(" background: %1; border-radius: 14px;").arg(Theme::css(wash)));
+    icon->setStyleSheet(icon->styleSheet()
+                        + QStringLiteral(" background: %1; border-radius: 14px;").arg(Theme::css(wash)));
     row->addWidget(icon, 0, Qt::AlignTop);
     m_texts->setSpacing(2);
     row->addLayout(m_texts, 1);

@@ -81,10 +81,9 @@ void BusquedaResultados::mostrar(const CentroTecnicoBusqueda& busqueda)
         QVBoxLayout* rows
             = seccion(QStringLiteral("description"), QStringLiteral("Recursos (%1)").arg(busqueda.recursos.size()));
         for (const CentroTecnicoResultadoRecurso& r : busqueda.recursos) {
-            auto* row = new TarjetaAccion(TarjetaAccion::Forma::Fila, TiposRecurso::iconoBusqueda(r.tipo),
-                                          TiposRecurso::color(r.tipo), r.titulo,
-                                          r.marcaNombre + QStringLiteral(" • ") + r.modeloNombre, 2,
-                                          QStringLiteral("open_in_new"));
+            auto* row = new TarjetaAccion(
+                TarjetaAccion::Forma::Fila, TiposRecurso::iconoBusqueda(r.tipo), TiposRecurso::color(r.tipo), r.titulo,
+                r.marcaNombre + QStringLiteral(" • ") + r.modeloNombre, 2, QStringLiteral("open_in_new"));
             connect(row, &TarjetaAccion::pressed, this, [this, r] { Q_EMIT recursoElegido(r); });
             rows->addWidget(row);
         }
@@ -93,10 +92,10 @@ void BusquedaResultados::mostrar(const CentroTecnicoBusqueda& busqueda)
         QVBoxLayout* rows = seccion(QStringLiteral("warning"),
                                     QStringLiteral("Códigos de error (%1)").arg(busqueda.codigosError.size()));
         for (const CentroTecnicoResultadoCodigo& c : busqueda.codigosError) {
-            auto* row = new TarjetaAccion(TarjetaAccion::Forma::Fila, QStringLiteral("warning"), Theme::orange(),
-                                          c.codigo + QStringLiteral(" · ") + c.titulo,
-                                          c.marcaNombre + QStringLiteral(" • ") + c.modeloNombre, 2,
-                                          QStringLiteral("info"));
+            auto* row
+                = new TarjetaAccion(TarjetaAccion::Forma::Fila, QStringLiteral("warning"), Theme::orange(),
+                                    c.codigo + QStringLiteral(" · ") + c.titulo,
+                                    c.marcaNombre + QStringLiteral(" • ") + c.modeloNombre, 2, QStringLiteral("info"));
             connect(row, &TarjetaAccion::pressed, this, [this, c] { Q_EMIT codigoElegido(c); });
             rows->addWidget(row);
         }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "api/async.h"
+#include "api/result.h"
+
+#include <QFuture>
 #include <QWidget>
+#include <functional>
 
 class ErrorPanel;
 class QLabel;
@@ -32,6 +37,21 @@ protected:
     CatalogoScreen(const QString& titulo, const QString& objectName, QWidget* parent = nullptr);
 
     virtual void cargar() = 0;
+    // Shows the progress, then hands the list to `aplicar` and shows the content, or the error card.
+    template <typename T>
+    void cargarLista(const QFuture<Result<QList<T>, ErrorMessage>>& future,
+                     std::function<void(const QList<T>&)> aplicar)
+    {
+        mostrarCargando();
+        whenDone(future, this, [this, aplicar](const Result<QList<T>, ErrorMessage>& result) {
+            if (!result.ok()) {
+                mostrarError(result.error().text);
+                return;
+            }
+            aplicar(result.value());
+            mostrarContenido();
+        });
+    }
     void setContenido(QWidget* content);
     void mostrarCargando();
     void mostrarError(const QString& message);

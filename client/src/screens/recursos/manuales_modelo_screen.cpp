@@ -10,17 +10,18 @@
 #include <QLineEdit>
 
 ManualesModeloScreen::ManualesModeloScreen(const AppContext& context, qint64 modeloId, const QString& categoriaNombre,
-                                           const QString& marcaNombre, const QString& modeloNombre,
-                                           const QColor& color, QWidget* parent)
+                                           const QString& marcaNombre, const QString& modeloNombre, const QColor& color,
+                                           QWidget* parent)
     : CatalogoScreen(QStringLiteral("Manuales"), QStringLiteral("ManualesModeloScreen"), parent)
     , m_context(context)
     , m_modeloId(modeloId)
 {
     auto* banda = new BandaCategoria(QStringLiteral("picture_as_pdf"), color);
     banda->setLineas({modeloNombre, marcaNombre + QStringLiteral(" • ") + categoriaNombre});
-    m_lista = new ListaCatalogo(banda, {QStringLiteral("Buscar manual, versión o idioma..."),
-                                        QStringLiteral("picture_as_pdf"), QStringLiteral("No hay manuales cargados"),
-                                        QStringLiteral("Todavía no hay documentación disponible para este modelo.")});
+    m_lista = new ListaCatalogo(banda,
+                                {QStringLiteral("Buscar manual, versión o idioma..."), QStringLiteral("picture_as_pdf"),
+                                 QStringLiteral("No hay manuales cargados"),
+                                 QStringLiteral("Todavía no hay documentación disponible para este modelo.")});
     connect(m_lista, &ListaCatalogo::filtroCambiado, this, &ManualesModeloScreen::refiltrar);
     connect(m_lista, &ListaCatalogo::filaElegida, this, &ManualesModeloScreen::abrirManual);
     setContenido(m_lista);
@@ -29,18 +30,13 @@ ManualesModeloScreen::ManualesModeloScreen(const AppContext& context, qint64 mod
 
 void ManualesModeloScreen::cargar()
 {
-    mostrarCargando();
-    whenDone(CentroTecnicoService(m_context.api).recursos(m_modeloId, QStringLiteral("manual")), this,
-             [this](const RecursosResult& result) {
-                 if (!result.ok()) {
-                     mostrarError(result.error().text);
-                     return;
-                 }
-                 m_manuales = result.value();
-                 m_lista->banda()->setCantidad(int(m_manuales.size()));
-                 refiltrar();
-                 mostrarContenido();
-             });
+    cargarLista<CentroTecnicoRecurso>(
+        CentroTecnicoService(m_context.api).recursos(m_modeloId, QStringLiteral("manual")),
+        [this](const QList<CentroTecnicoRecurso>& manuales) {
+            m_manuales = manuales;
+            m_lista->banda()->setCantidad(int(m_manuales.size()));
+            refiltrar();
+        });
 }
 
 QList<CentroTecnicoRecurso> ManualesModeloScreen::visibles() const

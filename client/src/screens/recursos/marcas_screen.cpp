@@ -31,17 +31,12 @@ MarcasScreen::MarcasScreen(const AppContext& context, qint64 categoriaId, const 
 
 void MarcasScreen::cargar()
 {
-    mostrarCargando();
-    whenDone(CentroTecnicoService(m_context.api).marcas(m_categoriaId), this, [this](const MarcasResult& result) {
-        if (!result.ok()) {
-            mostrarError(result.error().text);
-            return;
-        }
-        m_marcas = result.value();
-        m_lista->banda()->setCantidad(int(m_marcas.size()));
-        refiltrar();
-        mostrarContenido();
-    });
+    cargarLista<CentroTecnicoMarca>(CentroTecnicoService(m_context.api).marcas(m_categoriaId),
+                                    [this](const QList<CentroTecnicoMarca>& marcas) {
+                                        m_marcas = marcas;
+                                        m_lista->banda()->setCantidad(int(m_marcas.size()));
+                                        refiltrar();
+                                    });
 }
 
 QList<CentroTecnicoMarca> MarcasScreen::visibles() const

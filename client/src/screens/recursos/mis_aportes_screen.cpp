@@ -8,8 +8,9 @@
 MisAportesScreen::MisAportesScreen(const AppContext& context, QWidget* parent)
     : CatalogoScreen(QStringLiteral("Mis aportes"), QStringLiteral("MisAportesScreen"), parent)
     , m_context(context)
-    , m_lista(new ListaCatalogo(nullptr, {QString(), QStringLiteral("upload_file"),
-                                          QStringLiteral("Todavía no hiciste aportes."), QString()}))
+    , m_lista(new ListaCatalogo(
+          nullptr,
+          {QString(), QStringLiteral("upload_file"), QStringLiteral("Todavía no hiciste aportes."), QString()}))
 {
     setContenido(m_lista);
     cargar();
@@ -34,18 +35,13 @@ FilaCatalogo MisAportesScreen::fila(const CentroTecnicoAporte& a)
 
 void MisAportesScreen::cargar()
 {
-    mostrarCargando();
-    whenDone(CentroTecnicoService(m_context.api).misAportes(), this, [this](const AportesResult& result) {
-        if (!result.ok()) {
-            mostrarError(result.error().text);
-            return;
-        }
-        m_aportes = result.value();
-        QList<FilaCatalogo> filas;
-        for (const CentroTecnicoAporte& a : std::as_const(m_aportes)) {
-            filas.append(fila(a));
-        }
-        m_lista->mostrar(filas);
-        mostrarContenido();
-    });
+    cargarLista<CentroTecnicoAporte>(CentroTecnicoService(m_context.api).misAportes(),
+                                     [this](const QList<CentroTecnicoAporte>& aportes) {
+                                         m_aportes = aportes;
+                                         QList<FilaCatalogo> filas;
+                                         for (const CentroTecnicoAporte& a : aportes) {
+                                             filas.append(fila(a));
+                                         }
+                                         m_lista->mostrar(filas);
+                                     });
 }

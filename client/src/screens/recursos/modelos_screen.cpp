@@ -22,9 +22,10 @@ ModelosScreen::ModelosScreen(const AppContext& context, qint64 categoriaId, qint
 {
     auto* banda = new BandaCategoria(visual.icono, visual.color);
     banda->setLineas({marcaNombre, categoriaNombre, disponibles});
-    m_lista = new ListaCatalogo(banda, {QStringLiteral("Buscar modelo, tipo o combustible..."),
-                                        QStringLiteral("inventory"), QStringLiteral("No hay modelos cargados"),
-                                        QStringLiteral("Creá un modelo desde el panel y asignale esta categoría y marca.")});
+    m_lista = new ListaCatalogo(banda,
+                                {QStringLiteral("Buscar modelo, tipo o combustible..."), QStringLiteral("inventory"),
+                                 QStringLiteral("No hay modelos cargados"),
+                                 QStringLiteral("Creá un modelo desde el panel y asignale esta categoría y marca.")});
     connect(m_lista, &ListaCatalogo::filtroCambiado, this, &ModelosScreen::refiltrar);
     connect(m_lista, &ListaCatalogo::filaElegida, this, &ModelosScreen::abrirModelo);
     setContenido(m_lista);
@@ -33,18 +34,12 @@ ModelosScreen::ModelosScreen(const AppContext& context, qint64 categoriaId, qint
 
 void ModelosScreen::cargar()
 {
-    mostrarCargando();
-    whenDone(CentroTecnicoService(m_context.api).modelos(m_categoriaId, m_marcaId), this,
-             [this](const ModelosResult& result) {
-                 if (!result.ok()) {
-                     mostrarError(result.error().text);
-                     return;
-                 }
-                 m_modelos = result.value();
-                 m_lista->banda()->setCantidad(int(m_modelos.size()));
-                 refiltrar();
-                 mostrarContenido();
-             });
+    cargarLista<CentroTecnicoModelo>(CentroTecnicoService(m_context.api).modelos(m_categoriaId, m_marcaId),
+                                     [this](const QList<CentroTecnicoModelo>& modelos) {
+                                         m_modelos = modelos;
+                                         m_lista->banda()->setCantidad(int(m_modelos.size()));
+                                         refiltrar();
+                                     });
 }
 
 QList<CentroTecnicoModelo> ModelosScreen::visibles() const

@@ -64,29 +64,24 @@ RecursosModeloScreen::RecursosModeloScreen(const AppContext& context, qint64 mod
 
 void RecursosModeloScreen::cargar()
 {
-    mostrarCargando();
-    whenDone(CentroTecnicoService(m_context.api).recursos(m_modeloId), this, [this](const RecursosResult& result) {
-        if (!result.ok()) {
-            mostrarError(result.error().text);
-            return;
-        }
-        m_grupos = CentroTecnicoTextos::agrupados(result.value());
-        m_banda->setCantidad(int(result.value().size()));
-        QList<QWidget*> tiles;
-        for (int i = 0; i < m_grupos.size(); ++i) {
-            const GrupoRecursos& g = m_grupos.at(i);
-            auto* tile = new TarjetaAccion(TarjetaAccion::Forma::Tile, TiposRecurso::icono(g.tipo),
-                                           TiposRecurso::color(g.tipo), TiposRecurso::tituloGrupo(g.tipo),
-                                           CentroTecnicoTextos::cantidadRecursos(g.recursos.size()), 1,
-                                           QStringLiteral("chevron_right"));
-            connect(tile, &TarjetaAccion::pressed, this, [this, i] { abrirGrupo(i); });
-            tiles.append(tile);
-        }
-        m_grid->setTiles(tiles);
-        m_grid->setVisible(!tiles.isEmpty());
-        m_vacio->setVisible(tiles.isEmpty());
-        mostrarContenido();
-    });
+    cargarLista<CentroTecnicoRecurso>(
+        CentroTecnicoService(m_context.api).recursos(m_modeloId), [this](const QList<CentroTecnicoRecurso>& recursos) {
+            m_grupos = CentroTecnicoTextos::agrupados(recursos);
+            m_banda->setCantidad(int(recursos.size()));
+            QList<QWidget*> tiles;
+            for (int i = 0; i < m_grupos.size(); ++i) {
+                const GrupoRecursos& g = m_grupos.at(i);
+                auto* tile = new TarjetaAccion(TarjetaAccion::Forma::Tile, TiposRecurso::icono(g.tipo),
+                                               TiposRecurso::color(g.tipo), TiposRecurso::tituloGrupo(g.tipo),
+                                               CentroTecnicoTextos::cantidadRecursos(g.recursos.size()), 1,
+                                               QStringLiteral("chevron_right"));
+                connect(tile, &TarjetaAccion::pressed, this, [this, i] { abrirGrupo(i); });
+                tiles.append(tile);
+            }
+            m_grid->setTiles(tiles);
+            m_grid->setVisible(!tiles.isEmpty());
+            m_vacio->setVisible(tiles.isEmpty());
+        });
 }
 
 BottomSheet* RecursosModeloScreen::hojaAbierta() const
@@ -121,10 +116,10 @@ void RecursosModeloScreen::abrirGrupo(int index)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     for (const CentroTecnicoRecurso& r : grupo.recursos) {
-        auto* row = new TarjetaAccion(TarjetaAccion::Forma::Fila, TiposRecurso::icono(r.tipo),
-                                      TiposRecurso::color(r.tipo), r.titulo,
-                                      r.descripcion.isEmpty() ? TiposRecurso::tituloGrupo(r.tipo) : r.descripcion, 2,
-                                      QStringLiteral("open_in_new"), list);
+        auto* row
+            = new TarjetaAccion(TarjetaAccion::Forma::Fila, TiposRecurso::icono(r.tipo), TiposRecurso::color(r.tipo),
+                                r.titulo, r.descripcion.isEmpty() ? TiposRecurso::tituloGrupo(r.tipo) : r.descripcion,
+                                2, QStringLiteral("open_in_new"), list);
         connect(row, &TarjetaAccion::pressed, this,
                 [this, r] { AbrirArchivo::abrirRecurso(this, r.archivoUrl, r.contenido); });
         column->addWidget(row);

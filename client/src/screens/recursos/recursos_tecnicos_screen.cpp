@@ -390,10 +390,9 @@ void RecursosTecnicosScreen::abrirRecurso(const CentroTecnicoResultadoRecurso& r
 
 void RecursosTecnicosScreen::mostrarCodigo(const CentroTecnicoResultadoCodigo& codigo)
 {
-    auto* dialog = new OverlayDialog(this, codigo.codigo + QStringLiteral(" · ") + codigo.titulo,
-                                     codigo.descripcion.isEmpty()
-                                         ? QStringLiteral("Todavía no se cargó una descripción.")
-                                         : codigo.descripcion);
+    auto* dialog = new OverlayDialog(
+        this, codigo.codigo + QStringLiteral(" · ") + codigo.titulo,
+        codigo.descripcion.isEmpty() ? QStringLiteral("Todavía no se cargó una descripción.") : codigo.descripcion);
     dialog->setObjectName(QStringLiteral("codigoDialog"));
     dialog->body()->addWidget(Icons::label(QStringLiteral("warning"), 32, Theme::orange()), 0, Qt::AlignLeft);
     dialog->addButton(QStringLiteral("Cerrar"), OverlayDialog::Role::Primary);

@@ -28,8 +28,7 @@ public:
     // What the area under the search field shows.
     enum class Area { Categorias, Buscando, ErrorBusqueda, SinResultados, Resultados };
 
-    explicit RecursosTecnicosScreen(const AppContext& context, bool overWholeWindow = false,
-                                    QWidget* parent = nullptr);
+    explicit RecursosTecnicosScreen(const AppContext& context, bool overWholeWindow = false, QWidget* parent = nullptr);
 
     Vista vista() const;
     Area area() const;

@@ -25,7 +25,8 @@ TarjetaAccion::TarjetaAccion(Forma forma, const QString& icono, const QColor& co
     icon->setFixedSize(forma == Forma::Tile ? 48 : 40, forma == Forma::Tile ? 48 : 40);
     QColor wash = color;
     wash.setAlphaF(0.2f);
-    icon->setStyleSheet(icon->styleSheet() + QStringLiteral(" background: %1; border-radius: 12px;").arg(Theme::css(wash)));
+    icon->setStyleSheet(icon->styleSheet()
+                        + QStringLiteral(" background: %1; border-radius: 12px;").arg(Theme::css(wash)));
 
     m_titulo->setTextFormat(Qt::PlainText);
     m_titulo->setToolTip(titulo);
@@ -80,14 +81,14 @@ void TarjetaAccion::pintar(bool hover)
     const Theme::Palette& pal = Theme::alternate();
     setStyleSheet(QStringLiteral("#tarjetaAccion { background: %1; border: 1px solid %2; border-radius: 16px; }"
                                  "#tarjetaAccion:focus { border: 1px solid %3; }")
-                      .arg(Theme::css(hover ? Theme::raised() : pal.card), Theme::css(hover ? pal.accent : Theme::main().border),
-                           Theme::css(pal.accent)));
+                      .arg(Theme::css(hover ? Theme::raised() : pal.card),
+                           Theme::css(hover ? pal.accent : Theme::main().border), Theme::css(pal.accent)));
 }
 
 void TarjetaAccion::elidir()
 {
-    m_titulo->setText(
-        QFontMetrics(Theme::font(15, QFont::Bold)).elidedText(m_tituloTexto, Qt::ElideRight, std::max(20, m_titulo->width())));
+    m_titulo->setText(QFontMetrics(Theme::font(15, QFont::Bold))
+                          .elidedText(m_tituloTexto, Qt::ElideRight, std::max(20, m_titulo->width())));
 }
 
 void TarjetaAccion::mouseReleaseEvent(QMouseEvent* event)
