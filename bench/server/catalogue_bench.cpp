@@ -54,19 +54,18 @@ std::string catalogueCsv()
     return csv.str();
 }
 
+// Four resources per model, written by the database itself: the per-row triggers still
+// index every one of them.
 void addResources(store::Database& db)
 {
     db.write([](store::Connection& c) {
         const auto now = util::nowSeconds();
-        auto models = c.query("SELECT id, nombre FROM ct_modelos ORDER BY id");
-        for (const auto& m : models) {
-            for (int k = 0; k < kRecursosPorModelo; ++k) {
-                const std::string tipo = kTipos[k];
-                c.execute("INSERT INTO ct_recursos (modelo_id, tipo, titulo, descripcion, archivo_url, created_at, "
-                          "updated_at) VALUES (?, ?, ?, ?, '/files/x.pdf', ?, ?)",
-                          {m.integer(0), tipo, (k == 0 ? "Manual de instalación " : "Documento ") + m.text(1),
-                           std::string("Documentación técnica del equipo"), now, now});
-            }
+        for (int k = 0; k < kRecursosPorModelo; ++k) {
+            const std::string titulo = k == 0 ? "Manual de instalación " : "Documento ";
+            c.execute("INSERT INTO ct_recursos (modelo_id, tipo, titulo, descripcion, archivo_url, created_at, "
+                      "updated_at) SELECT id, ?, ? || nombre, 'Documentación técnica del equipo', '/files/x.pdf', ?, ? "
+                      "FROM ct_modelos ORDER BY id",
+                      {std::string(kTipos[k]), titulo, now, now});
         }
     });
 }

@@ -91,7 +91,7 @@ AportarRecursoScreen::AportarRecursoScreen(const AppContext& context, QWidget* p
         }
         m_categoriaBox->setCurrentIndex(-1);
         m_pages->setCurrentIndex(1);
-        m_titulo->setFocus();
+        m_categoriaBox->setFocus();
         actualizar();
         Q_EMIT categoriasCargadas();
     });
