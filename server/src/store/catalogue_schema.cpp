@@ -250,23 +250,17 @@ CREATE TABLE ct_codigos_fts (id BIGINT PRIMARY KEY REFERENCES ct_codigos_error(i
                              doc tsvector NOT NULL);
 CREATE INDEX ct_codigos_fts_doc ON ct_codigos_fts USING GIN (doc);
 
--- The indexers are PL/pgSQL so that their plans are kept per session: an import calls them
--- once per row.
-CREATE FUNCTION ct_indexar_modelos(ids BIGINT[]) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
+-- SQL functions plan their statement on every call. A PL/pgSQL body would keep a plan made
+-- while the tables were still empty, and a bulk import would then scan them once per row.
+CREATE FUNCTION ct_indexar_modelos(ids BIGINT[]) RETURNS void LANGUAGE sql AS $$
     INSERT INTO ct_modelos_fts (id, doc) SELECT id, ct_documento(principal, contexto) FROM ct_modelos_doc
-    WHERE id = ANY(ids) ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc;
-END $$;
-CREATE FUNCTION ct_indexar_recursos(ids BIGINT[]) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
+    WHERE id = ANY(ids) ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc $$;
+CREATE FUNCTION ct_indexar_recursos(ids BIGINT[]) RETURNS void LANGUAGE sql AS $$
     INSERT INTO ct_recursos_fts (id, doc) SELECT id, ct_documento(principal, contexto) FROM ct_recursos_doc
-    WHERE id = ANY(ids) ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc;
-END $$;
-CREATE FUNCTION ct_indexar_codigos(ids BIGINT[]) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
+    WHERE id = ANY(ids) ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc $$;
+CREATE FUNCTION ct_indexar_codigos(ids BIGINT[]) RETURNS void LANGUAGE sql AS $$
     INSERT INTO ct_codigos_fts (id, doc) SELECT id, ct_documento(principal, contexto) FROM ct_codigos_doc
-    WHERE id = ANY(ids) ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc;
-END $$;
+    WHERE id = ANY(ids) ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc $$;
 
 CREATE FUNCTION ct_modelos_indexar() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
