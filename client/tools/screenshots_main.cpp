@@ -30,6 +30,8 @@
 #include "widgets/snack_bar.h"
 #include "widgets/text_field.h"
 #include "widgets/theme.h"
+#include "shooter.h"
+#include "shots_centro_tecnico.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -45,61 +47,6 @@
 #include <functional>
 
 namespace {
-
-void settle(int ms = 150)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
-struct Shooter
-{
-    QString dir;
-    QSize size;
-    int failures = 0;
-
-    // A window with a root navigation stack, as the app has.
-    QWidget* window(QWidget* screen, NavigationStack** stackOut = nullptr) const
-    {
-        auto* root = new QWidget;
-        root->setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* stack = new NavigationStack(root);
-        layout->addWidget(stack);
-        stack->push(screen);
-        root->resize(size);
-        root->show();
-        if (stackOut) {
-            *stackOut = stack;
-        }
-        return root;
-    }
-
-    void save(QWidget* root, const QString& name)
-    {
-        settle();
-        const QString file
-            = QDir(dir).filePath(QStringLiteral("%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
-        if (!root->grab().save(file)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-            ++failures;
-            return;
-        }
-        std::printf("%s\n", qPrintable(file));
-    }
-};
 
 bool signIn(const AppContext& context, const QString& email, const QString& password)
 {
@@ -520,6 +467,12 @@ int main(int argc, char* argv[])
              [&](const QSize& size) { shot.size = size; }},
             context);
         shot.size = original;
+    } else {
+        ++shot.failures;
+    }
+    session.signOut();
+    if (signIn(context, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))) {
+        shootCentroTecnico(shot, context);
     } else {
         ++shot.failures;
     }

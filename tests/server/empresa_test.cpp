@@ -15,27 +15,10 @@ protected:
     Reply upload(const std::string& token, const std::string& part, const std::string& bytes,
                  const std::string& name = "logo.png")
     {
-        httplib::Client client("127.0.0.1", m_app->port());
-        httplib::MultipartFormDataItems items{{part, bytes, name, ""}};
-        auto r = client.Post("/empresa/upload_logo.php", {{"Authorization", "Bearer " + token}}, items);
-        Reply reply;
-        if (!r) {
-            ADD_FAILURE() << "upload failed: " << httplib::to_string(r.error());
-            return reply;
-        }
-        reply.status = r->status;
-        reply.raw = r->body;
-        reply.body = nlohmann::json::parse(r->body, nullptr, false);
-        return reply;
+        return postFile("/empresa/upload_logo.php", part, bytes, name, token);
     }
 
-    // The path part of an address the server handed out.
-    static std::string pathOf(const std::string& url)
-    {
-        const std::string base = "https://api.example.com";
-        EXPECT_TRUE(url.starts_with(base)) << url;
-        return url.substr(base.size());
-    }
+    static std::string pathOf(const std::string& url) { return ServerTest::pathOf(url, "https://api.example.com"); }
 };
 
 TEST_P(EmpresaTest, ProfileIsSavedPerUser)

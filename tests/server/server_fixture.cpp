@@ -123,6 +123,30 @@ Reply ServerTest::send(const std::string& method, const std::string& path, const
     return reply;
 }
 
+Reply ServerTest::postFile(const std::string& path, const std::string& part, const std::string& bytes,
+                           const std::string& fileName, const std::string& token)
+{
+    httplib::Client client("127.0.0.1", m_app->port());
+    httplib::MultipartFormDataItems items{{part, bytes, fileName, ""}};
+    auto r = client.Post(path, {{"Authorization", "Bearer " + token}}, items);
+    Reply reply;
+    if (!r) {
+        ADD_FAILURE() << "upload failed: " << httplib::to_string(r.error());
+        return reply;
+    }
+    reply.status = r->status;
+    reply.raw = r->body;
+    reply.headers = r->headers;
+    reply.body = nlohmann::json::parse(r->body, nullptr, false);
+    return reply;
+}
+
+std::string ServerTest::pathOf(const std::string& url, const std::string& base)
+{
+    EXPECT_TRUE(url.starts_with(base)) << url;
+    return url.starts_with(base) ? url.substr(base.size()) : url;
+}
+
 Reply ServerTest::get(const std::string& path, const std::string& token)
 {
     return send("GET", path, {}, token);

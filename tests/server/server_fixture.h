@@ -57,6 +57,11 @@ protected:
     Reply post(const std::string& path, const nlohmann::json& body, const std::string& token = {});
     Reply postRaw(const std::string& path, const std::string& body, const std::string& token = {});
     Reply send(const std::string& method, const std::string& path, const std::string& body, const std::string& token);
+    // A multipart POST with one file part.
+    Reply postFile(const std::string& path, const std::string& part, const std::string& bytes,
+                   const std::string& fileName, const std::string& token);
+    // The path of an address the server handed out under `base`.
+    static std::string pathOf(const std::string& url, const std::string& base);
 
     // Registers an account and returns its token.
     std::string registerUser(const std::string& name, const std::string& email,

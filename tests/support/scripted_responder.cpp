@@ -83,8 +83,28 @@ void ScriptedResponder::readFrom(QTcpSocket* socket)
         ? *it
         : Reply{404, QByteArrayLiteral("{\"ok\":false,\"error\":\"Sin respuesta preparada\"}"), false};
     if (reply.hang) {
+        m_hanging.append({request.path, socket});
         return;
     }
+    respond(socket, reply);
+}
+
+void ScriptedResponder::answerHanging(const QString& path, int status, const QByteArray& body)
+{
+    for (auto it = m_hanging.begin(); it != m_hanging.end();) {
+        if (it->first == path) {
+            if (it->second) {
+                respond(it->second, Reply{status, body, false});
+            }
+            it = m_hanging.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ScriptedResponder::respond(QTcpSocket* socket, const Reply& reply)
+{
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     response += "Content-Type: application/json\r\n";
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

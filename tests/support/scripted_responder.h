@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -44,15 +45,19 @@ public:
 
     void on(const QString& path, int status, const QByteArray& body);
     void hangOn(const QString& path);
+    // Answers, now, the requests to `path` that hangOn() left waiting (a slow answer).
+    void answerHanging(const QString& path, int status, const QByteArray& body);
 
     const QList<Request>& requests() const { return m_requests; }
     int count(const QString& path) const;
 
 private:
     void readFrom(QTcpSocket* socket);
+    static void respond(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer* m_server;
     QHash<QString, Reply> m_replies;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
+    QList<QPair<QString, QPointer<QTcpSocket>>> m_hanging;
 };

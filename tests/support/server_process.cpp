@@ -60,7 +60,6 @@ bool ServerProcess::start(QString* error)
 
 bool ServerProcess::createAdmin(const QString& email, const QString& name, const QString& password, bool super)
 {
-    QProcess admin;
     QStringList args{QStringLiteral("create-admin"),
                      QStringLiteral("--database"),
                      databasePath(),
@@ -71,11 +70,25 @@ bool ServerProcess::createAdmin(const QString& email, const QString& name, const
     if (super) {
         args << QStringLiteral("--super");
     }
-    admin.start(executable(), args);
-    if (!admin.waitForStarted(10000)) {
+    return runCommand(args, password);
+}
+
+bool ServerProcess::seedDemo(const QString& email, const QString& password)
+{
+    return runCommand({QStringLiteral("seed-demo"), QStringLiteral("--database"), databasePath(),
+                       QStringLiteral("--email"), email, QStringLiteral("--clients"), QStringLiteral("2"),
+                       QStringLiteral("--quotes"), QStringLiteral("2")},
+                      password);
+}
+
+bool ServerProcess::runCommand(const QStringList& args, const QString& password)
+{
+    QProcess command;
+    command.start(executable(), args);
+    if (!command.waitForStarted(10000)) {
         return false;
     }
-    admin.write(password.toUtf8() + '\n');
-    admin.closeWriteChannel();
-    return admin.waitForFinished(20000) && admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0;
+    command.write(password.toUtf8() + '\n');
+    command.closeWriteChannel();
+    return command.waitForFinished(60000) && command.exitStatus() == QProcess::NormalExit && command.exitCode() == 0;
 }

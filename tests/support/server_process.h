@@ -19,9 +19,14 @@ public:
 
     // Creates a user through the server's own command (password on standard input).
     bool createAdmin(const QString& email, const QString& name, const QString& password, bool super = false);
+    // Fills an account (created with the password when missing) and the technical library
+    // with the server's demo data.
+    bool seedDemo(const QString& email, const QString& password);
 
 private:
     static QString executable();
+    // Runs one of the server's commands on this database, the password on standard input.
+    bool runCommand(const QStringList& args, const QString& password);
 
     QTemporaryDir m_dir;
     QProcess m_process;

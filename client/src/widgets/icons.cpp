@@ -62,6 +62,17 @@ const QHash<QString, char16_t>& codepoints()
         {QStringLiteral("print"), 0xe8ad}, {QStringLiteral("open_in_new"), 0xe89e},
         {QStringLiteral("image"), 0xe3f4}, {QStringLiteral("photo_camera"), 0xe412},
         {QStringLiteral("language"), 0xe894}, {QStringLiteral("add_photo_alternate"), 0xe43e},
+        // The technical library.
+        {QStringLiteral("heat_pump"), 0xec18}, {QStringLiteral("hot_tub"), 0xeb46},
+        {QStringLiteral("local_fire_department"), 0xef55}, {QStringLiteral("water_drop"), 0xe798},
+        {QStringLiteral("water"), 0xf084}, {QStringLiteral("ac_unit"), 0xeb3b},
+        {QStringLiteral("electrical_services"), 0xf102}, {QStringLiteral("play_circle_fill"), 0xe038},
+        {QStringLiteral("account_tree"), 0xe97a}, {QStringLiteral("format_list_numbered"), 0xe242},
+        {QStringLiteral("folder"), 0xe2c7}, {QStringLiteral("folder_off"), 0xeb83},
+        {QStringLiteral("precision_manufacturing"), 0xf049}, {QStringLiteral("warning"), 0xe002},
+        {QStringLiteral("info"), 0xe88e}, {QStringLiteral("search_off"), 0xea76},
+        {QStringLiteral("inventory"), 0xe179}, {QStringLiteral("upload"), 0xf09b},
+        {QStringLiteral("upload_file"), 0xe9fc}, {QStringLiteral("attach_file"), 0xe226},
         {QStringLiteral("cloud_done"), 0xe2bf}, {QStringLiteral("verified"), 0xef76},
         // Payments and material lists.
         {QStringLiteral("account_balance_wallet"), 0xe850}, {QStringLiteral("inventory_2"), 0xe1a1},

@@ -80,13 +80,8 @@ nlohmann::json save(RequestContext& ctx)
 
 nlohmann::json uploadLogo(RequestContext& ctx)
 {
-    if (!ctx.req.is_multipart_form_data() || !ctx.req.has_file("logo"))
-        throw ApiError::badRequest("Falta el archivo del logo.");
-    const auto file = ctx.req.get_file_value("logo");
-    if (file.content.empty())
-        throw ApiError::badRequest("El archivo del logo está vacío.");
-    if (file.content.size() > kMaxLogoBytes)
-        throw ApiError(413, "El logo no puede superar los 5 MB.");
+    const auto file = uploadedFile(ctx.req, {"logo", kMaxLogoBytes, "Falta el archivo del logo.",
+                                             "El archivo del logo está vacío.", "El logo no puede superar los 5 MB."});
     const auto type = sniffImage(file.content);
     if (!type)
         throw ApiError::badRequest("El logo debe ser una imagen PNG, JPEG o WebP.");

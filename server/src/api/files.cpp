@@ -24,6 +24,47 @@ std::optional<ImageType> sniffImage(const std::string& bytes)
     return std::nullopt;
 }
 
+std::optional<ImageType> sniffDocument(const std::string& bytes, const std::string& fileName)
+{
+    if (auto image = sniffImage(bytes))
+        return image;
+    const std::string_view b(bytes);
+    const auto at = [&](std::size_t pos, std::string_view magic) { return b.substr(pos, magic.size()) == magic; };
+    const auto dot = fileName.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (at(0, "%PDF-"))
+        return ImageType{"application/pdf", "pdf"};
+    if (at(4, "ftyp"))
+        return at(8, "qt  ") ? ImageType{"video/quicktime", "mov"} : ImageType{"video/mp4", "mp4"};
+    if (at(0, "\x1A\x45\xDF\xA3"))
+        return ext == "mkv" ? ImageType{"video/x-matroska", "mkv"} : ImageType{"video/webm", "webm"};
+    if (at(0, "RIFF") && at(8, "AVI "))
+        return ImageType{"video/x-msvideo", "avi"};
+    if (at(0, "PK\x03\x04")) {
+        if (ext == "docx")
+            return ImageType{"application/vnd.openxmlformats-officedocument.wordprocessingml.document", "docx"};
+        if (ext == "xlsx")
+            return ImageType{"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx"};
+        return ImageType{"application/zip", "zip"};
+    }
+    if (at(0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return ext == "xls" ? ImageType{"application/vnd.ms-excel", "xls"} : ImageType{"application/msword", "doc"};
+    return std::nullopt;
+}
+
+httplib::MultipartFormData uploadedFile(const httplib::Request& req, const UploadLimits& limits)
+{
+    if (!req.is_multipart_form_data() || !req.has_file(limits.field))
+        throw http::ApiError::badRequest(limits.missing);
+    auto file = req.get_file_value(limits.field);
+    if (file.content.empty())
+        throw http::ApiError::badRequest(limits.empty);
+    if (file.content.size() > limits.maxBytes)
+        throw http::ApiError(413, limits.tooLarge);
+    return file;
+}
+
 std::string storeFile(store::Connection& c, std::int64_t userId, const std::string& purpose,
                       const std::string& contentType, const std::string& extension, const std::string& fileName,
                       const std::string& bytes)
@@ -68,7 +109,6 @@ void serveFile(const http::Request& req, http::Response& res, store::Database& d
     if (!row)
         throw http::ApiError::notFound("El archivo no existe.");
     const std::string type = row->text(0);
-    res.status = 200;
     res.set_header("X-Content-Type-Options", "nosniff");
     // Images may show in place; anything else is always a download.
     const bool image = type.starts_with("image/");
@@ -76,6 +116,7 @@ void serveFile(const http::Request& req, http::Response& res, store::Database& d
                                               + headerSafeName(row->text(1), key) + "\"");
     res.set_header("Cache-Control", "private, max-age=31536000, immutable");
     res.set_header("Content-Security-Policy", "default-src 'none'; sandbox");
+    // Whole in memory (uploads are capped at 30 MiB), so the transport can answer a Range with 206.
     res.set_content(store::blobValue(*row, 2, db.dialect()), type);
 }
 

@@ -2,6 +2,8 @@
 
 #include "store/database.h"
 
+#include <httplib.h>
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,25 @@ struct ImageType
 
 // Recognises PNG, JPEG and WebP by their first bytes, whatever the file is called.
 std::optional<ImageType> sniffImage(const std::string& bytes);
+
+// Recognises what a contribution may be by its content: PDF, the images above,
+// MP4/QuickTime, WebM/Matroska and AVI video, and office documents and ZIP
+// archives. The name only tells the office formats apart once the content is a
+// ZIP or OLE container. HTML, scripts and executables are never recognised.
+std::optional<ImageType> sniffDocument(const std::string& bytes, const std::string& fileName);
+
+// What an upload endpoint accepts in its one file part, and how it refuses the rest.
+struct UploadLimits
+{
+    const char* field;
+    std::size_t maxBytes;
+    const char* missing; // 400
+    const char* empty; // 400
+    const char* tooLarge; // 413
+};
+
+// The request's file part, checked against the limits (the type is the caller's to check).
+httplib::MultipartFormData uploadedFile(const httplib::Request& req, const UploadLimits& limits);
 
 // Stores an uploaded file and returns its key: 64 random hex characters and an
 // extension. Whoever has the address can fetch the file, so the key must not be guessable.

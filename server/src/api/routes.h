@@ -14,5 +14,6 @@ void addPagosRoutes(http::Router& router);
 void addMaterialesRoutes(http::Router& router);
 void addEmpresaRoutes(http::Router& router);
 void addFileRoutes(http::Router& router);
+void addCentroTecnicoRoutes(http::Router& router);
 
 } // namespace obr::api

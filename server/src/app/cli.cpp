@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
 #include "api/users.h"
+#include "app/catalogue_writer.h"
+#include "app/seed_catalogue.h"
 #include "app/seed_demo.h"
 #include "app/server_app.h"
 #include "auth/crypto.h"
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -36,7 +39,15 @@ Comandos:
   backup --to ARCHIVO         copia consistente de la base SQLite, también con el servidor en marcha
   seed-demo [--email E] [--name N] [--clients N] [--quotes N]
                               carga clientes y presupuestos de demostración en una cuenta (si la cuenta
-                              no existe, la crea con la contraseña leída de la entrada estándar)
+                              no existe, la crea con la contraseña leída de la entrada estándar) y un
+                              catálogo técnico de demostración con marcas y modelos ficticios
+  import-catalogue ARCHIVO.csv
+                              agrega o actualiza el catálogo técnico desde un CSV con encabezado y las
+                              columnas categoria, marca, modelo (obligatorias), tipo_equipo, combustible,
+                              anios ("2005-2012", "2005-", "-2012") y codigos_error ("E1: Falta de llama |
+                              E2: Sobretemperatura"), separadas por comas o por punto y coma. Repetirlo no
+                              duplica nada y una celda vacía conserva lo cargado; una fila con error
+                              cancela toda la importación.
 
 Opciones comunes (cada una también se lee del entorno):
   --listen HOST:PUERTO        OBRANOVA_LISTEN (predeterminado 127.0.0.1:8787; puerto 0 = elegido por el sistema)
@@ -92,6 +103,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
         } else if (!a.starts_with("-") && !commandSeen) {
             o.command = a;
             commandSeen = true;
+        } else if (!a.starts_with("-") && o.command == "import-catalogue" && !o.values.contains("file")) {
+            o.values["file"] = a;
         } else {
             error = "Opción desconocida: " + a;
             return std::nullopt;
@@ -311,9 +324,30 @@ int seedDemoCommand(const Options& o)
         // A running server's list cache sees the new records.
         store::DataOwnerScope owner(userId);
         seedDemo(*db, userId, seed);
+        seedCatalogue(*db, userId);
     }
     std::cout << "Cuenta " << email << ": " << seed.clients << " clientes y " << seed.quotes
-              << " presupuestos de demostración cargados\n";
+              << " presupuestos de demostración cargados, y el catálogo técnico de demostración\n";
+    return 0;
+}
+
+int importCatalogueCommand(const Options& o)
+{
+    const auto it = o.values.find("file");
+    if (it == o.values.end()) {
+        std::cerr << "import-catalogue necesita el archivo CSV\n";
+        return 2;
+    }
+    std::ifstream csv(it->second, std::ios::binary);
+    if (!csv) {
+        std::cerr << "No se pudo abrir " << it->second << "\n";
+        return 1;
+    }
+    auto db = openDatabase(o);
+    store::migrate(*db);
+    const auto summary = importCatalogue(*db, csv);
+    std::cout << "Catálogo importado: " << summary.rows << " modelos y " << summary.codigos
+              << " códigos de error\n";
     return 0;
 }
 
@@ -375,6 +409,8 @@ int runCli(const std::vector<std::string>& args)
             return backup(*options);
         if (cmd == "seed-demo")
             return seedDemoCommand(*options);
+        if (cmd == "import-catalogue")
+            return importCatalogueCommand(*options);
         std::cerr << "Comando desconocido: " << cmd << "\n\n" << kUsage;
         return 2;
     } catch (const std::exception& e) {

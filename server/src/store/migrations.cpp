@@ -1,5 +1,7 @@
 #include "store/migrations.h"
 
+#include "store/catalogue_schema.h"
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@ struct Migration
     int version;
     const char* name;
     const char* sql;
+    // Run after `sql`, on one engine only (full-text search differs between them).
+    const char* sqliteSql = "";
+    const char* postgresSql = "";
 };
 
 // Portable SQL with two markers: {{ID}} for an auto-assigned primary key and
@@ -165,6 +170,7 @@ CREATE TABLE user_data_versions (
     version BIGINT NOT NULL
 );
 )SQL"},
+        {6, "technical library", schema::kCatalogue, schema::kCatalogueSearchSqlite, schema::kCatalogueSearchPostgres},
     };
     return all;
 }
@@ -208,6 +214,8 @@ int migrate(Database& db)
             if (c.queryOne("SELECT 1 FROM schema_migrations WHERE version = ?", {std::int64_t(m.version)}))
                 return;
             c.script(forDialect(m.sql, db.dialect()));
+            if (const char* extra = pg ? m.postgresSql : m.sqliteSql; *extra)
+                c.script(extra);
             c.execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",
                       {std::int64_t(m.version), std::string(m.name), std::int64_t(std::time(nullptr))});
             ++applied;

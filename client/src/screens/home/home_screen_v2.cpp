@@ -14,6 +14,7 @@
 #include "screens/home/side_bar.h"
 #include "screens/ia/asistente_ia_screen.h"
 #include "screens/presupuestos/presupuestos_screen.h"
+#include "screens/recursos/recursos_tecnicos_screen.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/navigation_stack.h"
@@ -225,6 +226,9 @@ QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
     }
     if (page == DashboardPage::Configuracion) {
         return new ConfiguracionEmpresaScreen(m_context, overWholeWindow);
+    }
+    if (page == DashboardPage::CentroTecnico) {
+        return new RecursosTecnicosScreen(m_context, overWholeWindow);
     }
     return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "http/router.h"
+#include "store/database.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace obr::api::ct {
+
+// The resource type codes, in the order the forms offer them.
+inline constexpr std::array<std::string_view, 8> kTipos
+    = {"manual", "ficha_tecnica", "procedimiento", "despiece", "repuesto", "imagen", "video", "otro"};
+bool isTipo(std::string_view code);
+
+inline constexpr std::size_t kMaxUploadBytes = 30u << 20;
+inline constexpr const char* kUploadTooLarge = "El archivo debe pesar menos de 30 MB.";
+
+// Lower-case ASCII words joined by '-': "Calderas a gas" -> "calderas-a-gas",
+// accents of Spanish letters removed. Empty when nothing is left.
+std::string slugify(std::string_view text);
+
+// Files we store are kept as "/files/<key>" and handed out under the public
+// address the client reached us at; external addresses go out unchanged.
+std::string publicAddress(const std::string& baseUrl, const std::string& stored);
+
+// The words of a search text, at most eight: runs of letters and digits (any
+// non-ASCII character counts as a letter), ASCII lower-cased. Whatever else the
+// user typed (quotes, operators, '*') only separates words, so it can never
+// reach the engine's query syntax.
+std::vector<std::string> searchTerms(std::string_view text);
+// The engine's match expression for those words, the last one as a prefix:
+// SQLite FTS5 `"caldera" "e1"*`, PostgreSQL tsquery `'caldera' & 'e1':*`.
+std::string matchExpression(const std::vector<std::string>& terms, store::Dialect dialect);
+
+// The three empty groups.
+nlohmann::json emptySearch();
+// Active models, resources and error codes matching the text, best first, at most
+// `limit` of each: the `data` object of buscar.php.
+nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::string& text, int limit,
+                      const std::string& baseUrl);
+
+void addAportesRoutes(http::Router& router);
+
+} // namespace obr::api::ct

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/file_picker.h"
+
+// Hands over the prepared file as if the user had picked it; nothing when "cancelled".
+class FakeFilePicker : public FilePicker
+{
+public:
+    std::optional<ArchivoElegido> elegirArchivo(QWidget*, const QStringList& extensiones, qint64) override
+    {
+        lastExtensions = extensiones;
+        return next;
+    }
+    std::optional<ArchivoElegido> next;
+    QStringList lastExtensions;
+};
