@@ -53,13 +53,7 @@ EmpresaConfig company()
 // A logo as the picker and the server accept it in WebP; empty when no WebP encoder is installed.
 QByteArray webpBytes()
 {
-    QImage image(64, 32, QImage::Format_ARGB32);
-    image.fill(QColor(0x0B, 0x3D, 0x91));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "WEBP");
-    return bytes;
+    return sampleImageBytes("WEBP", QSize(64, 32), QColor(0x0B, 0x3D, 0x91));
 }
 
 // QPdfWriter embeds every picture as an image XObject; documents without a logo have none.

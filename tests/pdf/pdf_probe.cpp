@@ -23,15 +23,20 @@ QString PdfProbe::allText() const
     return text;
 }
 
+QByteArray sampleImageBytes(const char* format, const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 QByteArray samplePngBytes()
 {
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(QColor(0x38, 0xBD, 0xF8));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return sampleImageBytes("PNG", QSize(64, 64), QColor(0x38, 0xBD, 0xF8));
 }
 
 QString PdfProbe::pageText(int page) const

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTemporaryFile>
 
@@ -38,6 +39,8 @@ private:
 
 // A small PNG picture, as a logo arrives from the backend.
 QByteArray samplePngBytes();
+// A plain picture of one colour in the given format; empty when Qt has no encoder for it.
+QByteArray sampleImageBytes(const char* format, const QSize& size, const QColor& colour);
 
 // The bounding box of the pixels within tolerance of colour; empty when there are none.
 QRect colourExtent(const QImage& image, const QColor& colour, int tolerance = 8);

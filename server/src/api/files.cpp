@@ -53,7 +53,7 @@ std::optional<ImageType> sniffDocument(const std::string& bytes, const std::stri
     return std::nullopt;
 }
 
-httplib::MultipartFormData uploadedFile(const httplib::Request& req, const UploadLimits& limits)
+http::FormPart uploadedFile(const http::Request& req, const UploadLimits& limits)
 {
     if (!req.is_multipart_form_data() || !req.has_file(limits.field))
         throw http::ApiError::badRequest(limits.missing);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "http/message.h"
 #include "store/database.h"
-
-#include <httplib.h>
 
 #include <optional>
 #include <string>
@@ -35,7 +34,7 @@ struct UploadLimits
 };
 
 // The request's file part, checked against the limits (the type is the caller's to check).
-httplib::MultipartFormData uploadedFile(const httplib::Request& req, const UploadLimits& limits);
+http::FormPart uploadedFile(const http::Request& req, const UploadLimits& limits);
 
 // Stores an uploaded file and returns its key: 64 random hex characters and an
 // extension. Whoever has the address can fetch the file, so the key must not be guessable.
