@@ -3,9 +3,9 @@
 namespace obr::test {
 namespace {
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\x01');
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, '\x02');
-const std::string kWebp = std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16) + std::string(64, '\x03');
+using images::kJpeg;
+using images::kPng;
+using images::kWebp;
 
 class EmpresaTest : public ServerTest
 {

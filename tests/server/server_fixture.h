@@ -14,6 +14,13 @@
 
 namespace obr::test {
 
+// Smallest uploads each image type is recognised by: the signature, then filler.
+namespace images {
+inline const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\x01');
+inline const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64, '\x02');
+inline const std::string kWebp = std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16) + std::string(64, '\x03');
+} // namespace images
+
 struct Reply
 {
     int status = 0;

@@ -5,8 +5,6 @@
 #include "http/api_error.h"
 #include "util/time.h"
 
-#include <thread>
-
 namespace obr::api {
 
 using http::Access;
@@ -15,16 +13,7 @@ using http::RequestContext;
 
 namespace {
 
-constexpr std::size_t kMaxPasswordLength = 256;
 constexpr std::size_t kMaxNameLength = 120;
-
-// Verifying against a fixed hash when the e-mail is unknown keeps the answer
-// time the same, so timing does not tell which e-mails have accounts.
-const std::string& dummyHash()
-{
-    static const std::string hash = auth::hashPassword("obranova-timing-equaliser");
-    return hash;
-}
 
 nlohmann::json signedIn(store::Connection& c, std::int64_t userId)
 {
@@ -42,20 +31,11 @@ nlohmann::json login(RequestContext& ctx, auth::LoginThrottle& throttle)
         throw ApiError::badRequest("Ingresá email y contraseña.");
 
     const std::string key = emailKey(email);
-    const auto delay = throttle.admit(key, ctx.clientAddress());
-    if (delay.count() > 0)
-        std::this_thread::sleep_for(delay);
-
     auto row = ctx.db.read([&](store::Connection& c) {
         return c.queryOne("SELECT id, password_hash, status FROM users WHERE email_key = ?", {key});
     });
-    const bool tooLong = password.size() > kMaxPasswordLength;
-    const bool valid = !tooLong && auth::verifyPassword(row ? row->text(1) : dummyHash(), password) && row;
-    if (!valid) {
-        throttle.recordFailure(key, ctx.clientAddress());
+    if (!checkPassword(ctx, throttle, key, row ? std::optional(row->text(1)) : std::nullopt, password))
         throw ApiError::unauthorized("Email o contraseña incorrectos.");
-    }
-    throttle.recordSuccess(key);
     if (row->text(2) == "suspended")
         throw ApiError::forbidden(auth::messages::kSuspended);
 
@@ -79,10 +59,8 @@ nlohmann::json registerUser(RequestContext& ctx)
         throw ApiError::badRequest("El nombre es demasiado largo (máximo 120 caracteres).");
     if (!looksLikeEmail(user.email))
         throw ApiError::badRequest("Ingresá un email válido.");
-    if (http::utf8Length(password) < 6)
-        throw ApiError::badRequest("La contraseña debe tener al menos 6 caracteres.");
-    if (password.size() > kMaxPasswordLength)
-        throw ApiError::badRequest("La contraseña es demasiado larga.");
+    if (auto problem = passwordProblem(password))
+        throw ApiError::badRequest(*problem);
 
     const bool open = ctx.db.read([](store::Connection& c) { return settingFlag(c, "allow_register", true); });
     if (!open)

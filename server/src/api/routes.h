@@ -6,7 +6,7 @@
 namespace obr::api {
 
 void addAuthRoutes(http::Router& router, auth::LoginThrottle& throttle);
-void addAccountRoutes(http::Router& router);
+void addAccountRoutes(http::Router& router, auth::LoginThrottle& throttle);
 void addClientesRoutes(http::Router& router);
 void addPresupuestosRoutes(http::Router& router);
 // Both live under presupuestos/ and are added by addPresupuestosRoutes.

@@ -1,9 +1,11 @@
 #include "api/users.h"
 
+#include "auth/crypto.h"
 #include "util/time.h"
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 namespace obr::api {
 
@@ -55,6 +57,41 @@ std::int64_t insertUser(store::Connection& c, const NewUser& user)
                           {user.name, user.email, emailKey(user.email), user.passwordHash, user.role,
                            std::int64_t(user.superAdmin ? 1 : 0), util::nowSeconds()});
     return row->integer(0);
+}
+
+namespace {
+
+const std::string& dummyHash()
+{
+    static const std::string hash = auth::hashPassword("obranova-timing-equaliser");
+    return hash;
+}
+
+} // namespace
+
+bool checkPassword(http::RequestContext& ctx, auth::LoginThrottle& throttle, const std::string& emailKey,
+                   const std::optional<std::string>& hash, const std::string& password)
+{
+    const auto delay = throttle.admit(emailKey, ctx.clientAddress());
+    if (delay.count() > 0)
+        std::this_thread::sleep_for(delay);
+    const bool tooLong = password.size() > kMaxPasswordLength;
+    const bool valid = !tooLong && auth::verifyPassword(hash ? *hash : dummyHash(), password) && hash;
+    if (!valid) {
+        throttle.recordFailure(emailKey, ctx.clientAddress());
+        return false;
+    }
+    throttle.recordSuccess(emailKey);
+    return true;
+}
+
+std::optional<std::string> passwordProblem(const std::string& password)
+{
+    if (http::utf8Length(password) < 6)
+        return "La contraseña debe tener al menos 6 caracteres.";
+    if (password.size() > kMaxPasswordLength)
+        return "La contraseña es demasiado larga.";
+    return std::nullopt;
 }
 
 std::string setting(store::Connection& c, const std::string& key, const std::string& fallback)

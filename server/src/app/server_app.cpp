@@ -42,7 +42,7 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<store::Database> db)
     m_db->setPoolLimit(m_config.threads + 2);
     store::migrate(*m_db);
     api::addAuthRoutes(m_router, m_throttle);
-    api::addAccountRoutes(m_router);
+    api::addAccountRoutes(m_router, m_throttle);
     api::addClientesRoutes(m_router);
     api::addPresupuestosRoutes(m_router);
     api::addEmpresaRoutes(m_router);

@@ -171,6 +171,20 @@ CREATE TABLE user_data_versions (
 );
 )SQL"},
         {6, "technical library", schema::kCatalogue, schema::kCatalogueSearchSqlite, schema::kCatalogueSearchPostgres},
+        // Requests wait here for an administrator; at most one pending per user.
+        {7, "account deletion requests", R"SQL(
+CREATE TABLE account_deletion_requests (
+    id {{ID}},
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    email TEXT NOT NULL,
+    status TEXT NOT NULL DEFAULT 'pending',
+    requested_at BIGINT NOT NULL,
+    processed_at BIGINT,
+    processed_by BIGINT REFERENCES users(id) ON DELETE SET NULL
+);
+CREATE UNIQUE INDEX account_deletion_pending ON account_deletion_requests(user_id) WHERE status = 'pending';
+CREATE INDEX account_deletion_status ON account_deletion_requests(status, requested_at);
+)SQL"},
     };
     return all;
 }
