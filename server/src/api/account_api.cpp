@@ -174,11 +174,7 @@ nlohmann::json uploadProfileImage(RequestContext& ctx)
     const auto userId = ctx.currentUser().id;
     const std::string base = ctx.publicBaseUrl();
     const std::string url = ctx.db.write([&](store::Connection& c) {
-        // One picture per account: the previous file goes.
-        c.execute("DELETE FROM files WHERE user_id = ? AND purpose = 'profile_image'", {userId});
-        const auto key = storeFile(c, userId, "profile_image", type->contentType, type->extension,
-                                   std::string("perfil.") + type->extension, file.content);
-        const auto address = fileUrl(base, key);
+        const auto address = replaceFile(c, userId, "profile_image", *type, "perfil", file.content, base);
         c.execute("UPDATE users SET profile_image = ? WHERE id = ?", {address, userId});
         return address;
     });
@@ -210,22 +206,16 @@ nlohmann::json requestAccountDeletion(RequestContext& ctx, auth::LoginThrottle& 
     if (accepted != true && accepted != 1)
         throw ApiError::badRequest("Confirmá que entendés que la eliminación es irreversible.");
 
-    const std::string key = emailKey(email);
-    auto row = ctx.db.read([&](store::Connection& c) {
-        return c.queryOne("SELECT id, password_hash, email FROM users WHERE email_key = ?", {key});
-    });
-    if (!checkPassword(ctx, throttle, key, row ? std::optional(row->text(1)) : std::nullopt, password))
-        throw ApiError::unauthorized("Email o contraseña incorrectos.");
-
+    const auto account = checkCredentials(ctx, throttle, email, password);
     const std::string pending = "Ya tenés una solicitud de eliminación pendiente. Un administrador la va a procesar.";
-    const auto userId = row->integer(0);
+    const auto userId = account.id;
     try {
         ctx.db.write([&](store::Connection& c) {
             if (c.queryOne("SELECT 1 FROM account_deletion_requests WHERE user_id = ? AND status = 'pending'",
                            {userId}))
                 throw ApiError::conflict(pending);
             c.execute("INSERT INTO account_deletion_requests (user_id, email, requested_at) VALUES (?, ?, ?)",
-                      {userId, row->text(2), util::nowSeconds()});
+                      {userId, account.email, util::nowSeconds()});
         });
     } catch (const store::StoreError& e) {
         // Two requests at the same moment: the partial unique index keeps one.

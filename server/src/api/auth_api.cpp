@@ -30,16 +30,11 @@ nlohmann::json login(RequestContext& ctx, auth::LoginThrottle& throttle)
     if (email.empty() || password.empty())
         throw ApiError::badRequest("Ingresá email y contraseña.");
 
-    const std::string key = emailKey(email);
-    auto row = ctx.db.read([&](store::Connection& c) {
-        return c.queryOne("SELECT id, password_hash, status FROM users WHERE email_key = ?", {key});
-    });
-    if (!checkPassword(ctx, throttle, key, row ? std::optional(row->text(1)) : std::nullopt, password))
-        throw ApiError::unauthorized("Email o contraseña incorrectos.");
-    if (row->text(2) == "suspended")
+    const auto account = checkCredentials(ctx, throttle, email, password);
+    if (account.status == "suspended")
         throw ApiError::forbidden(auth::messages::kSuspended);
 
-    const auto userId = row->integer(0);
+    const auto userId = account.id;
     return ctx.db.write([&](store::Connection& c) {
         c.execute("UPDATE users SET last_login_at = ? WHERE id = ?", {util::nowSeconds(), userId});
         return signedIn(c, userId);

@@ -89,11 +89,7 @@ nlohmann::json uploadLogo(RequestContext& ctx)
     const auto userId = ctx.currentUser().id;
     const std::string base = ctx.publicBaseUrl();
     const std::string url = ctx.db.write([&](store::Connection& c) {
-        // One logo per profile: the previous file goes.
-        c.execute("DELETE FROM files WHERE user_id = ? AND purpose = 'logo'", {userId});
-        const auto key = storeFile(c, userId, "logo", type->contentType, type->extension,
-                                   std::string("logo.") + type->extension, file.content);
-        const auto address = fileUrl(base, key);
+        const auto address = replaceFile(c, userId, "logo", *type, "logo", file.content, base);
         upsert(c, userId, {{"logo_url", address}});
         return address;
     });

@@ -82,6 +82,15 @@ std::string fileUrl(const std::string& baseUrl, const std::string& key)
     return baseUrl + "/files/" + key;
 }
 
+std::string replaceFile(store::Connection& c, std::int64_t userId, const std::string& purpose, const ImageType& type,
+                        const std::string& baseName, const std::string& bytes, const std::string& baseUrl)
+{
+    c.execute("DELETE FROM files WHERE user_id = ? AND purpose = ?", {userId, purpose});
+    const auto key =
+        storeFile(c, userId, purpose, type.contentType, type.extension, baseName + "." + type.extension, bytes);
+    return fileUrl(baseUrl, key);
+}
+
 namespace {
 
 // A file name safe inside a quoted header value: ASCII letters, digits, '.', '-', '_'.

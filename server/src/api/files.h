@@ -45,4 +45,9 @@ std::string storeFile(store::Connection& c, std::int64_t userId, const std::stri
 // Where a stored file is served: base + "/files/" + key.
 std::string fileUrl(const std::string& baseUrl, const std::string& key);
 
+// For what a user keeps one of (a logo, a profile picture): stores the new file
+// as `baseName` plus its extension, deletes the one it replaces, and returns its address.
+std::string replaceFile(store::Connection& c, std::int64_t userId, const std::string& purpose, const ImageType& type,
+                        const std::string& baseName, const std::string& bytes, const std::string& baseUrl);
+
 } // namespace obr::api

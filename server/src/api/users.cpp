@@ -1,6 +1,7 @@
 #include "api/users.h"
 
 #include "auth/crypto.h"
+#include "http/api_error.h"
 #include "util/time.h"
 
 #include <algorithm>
@@ -83,6 +84,18 @@ bool checkPassword(http::RequestContext& ctx, auth::LoginThrottle& throttle, con
     }
     throttle.recordSuccess(emailKey);
     return true;
+}
+
+Credentials checkCredentials(http::RequestContext& ctx, auth::LoginThrottle& throttle, const std::string& email,
+                             const std::string& password)
+{
+    const std::string key = emailKey(email);
+    auto row = ctx.db.read([&](store::Connection& c) {
+        return c.queryOne("SELECT id, password_hash, email, status FROM users WHERE email_key = ?", {key});
+    });
+    if (!checkPassword(ctx, throttle, key, row ? std::optional(row->text(1)) : std::nullopt, password))
+        throw http::ApiError::unauthorized("Email o contraseña incorrectos.");
+    return {row->integer(0), row->text(2), row->text(3)};
 }
 
 std::optional<std::string> passwordProblem(const std::string& password)

@@ -42,6 +42,18 @@ std::int64_t insertUser(store::Connection& c, const NewUser& user);
 bool checkPassword(http::RequestContext& ctx, auth::LoginThrottle& throttle, const std::string& emailKey,
                    const std::optional<std::string>& hash, const std::string& password);
 
+struct Credentials
+{
+    std::int64_t id;
+    std::string email;
+    std::string status;
+};
+
+// The account that an e-mail and password name, checked with checkPassword(); a
+// wrong pair is a 401, the same for an unknown e-mail.
+Credentials checkCredentials(http::RequestContext& ctx, auth::LoginThrottle& throttle, const std::string& email,
+                             const std::string& password);
+
 // The sign-up rule for a new password; nullopt when it is acceptable.
 std::optional<std::string> passwordProblem(const std::string& password);
 
