@@ -214,8 +214,9 @@ TEST_P(AccountTest, ProfilePictureIsCheckedByContentAndReplacesTheOldFile)
     }
 
     // Removing it deletes the file and leaves no address; removing again is harmless.
-    for (int i = 0; i < 2; ++i) {
-        auto removed = post("/account/delete_profile_image.php", nlohmann::json::object(), ana);
+    // The app sends no body at all.
+    for (const auto& body : {std::string("{}"), std::string()}) {
+        auto removed = postRaw("/account/delete_profile_image.php", body, ana);
         ASSERT_EQ(removed.status, 200) << removed.raw;
     }
     EXPECT_EQ(fetchStatus(urls.back()), 404);
@@ -287,6 +288,28 @@ TEST_P(AccountTest, DeletionRequestsAreThrottledLikeSignIns)
         EXPECT_EQ(attempt("mala").status, 401);
     EXPECT_EQ(attempt("secreto1").status, 429);
     EXPECT_EQ(login("ana@example.com", "secreto1").status, 429);
+}
+
+TEST_P(AccountTest, ConcurrentDeletionRequestsRecordOne)
+{
+    registerUser("Ana", "ana@example.com", "secreto1");
+    const nlohmann::json body = {{"email", "ana@example.com"}, {"password", "secreto1"}, {"accepted", true}};
+    std::vector<std::thread> threads;
+    std::vector<int> statuses(4);
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", m_app->port());
+            auto res = client.Post("/account/request_account_deletion.php", body.dump(), "application/json");
+            statuses[i] = res ? res->status : -1;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), 3);
+    const auto rows = m_app->db().read(
+        [](store::Connection& c) { return c.query("SELECT id FROM account_deletion_requests"); });
+    EXPECT_EQ(rows.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountTest, ::testing::ValuesIn(availableBackends()), backendName);
