@@ -13,8 +13,12 @@ namespace {
 QJsonObject quote(int id, double total, const QString& estado, const QString& fecha, double materiales = 0,
                   double otros = 0)
 {
-    return {{u"id"_s, id},         {u"total"_s, total},          {u"estado"_s, estado},
-            {u"fecha"_s, fecha},   {u"costo_materiales"_s, materiales}, {u"costo_otros"_s, otros}};
+    return {{u"id"_s, id},
+            {u"total"_s, total},
+            {u"estado"_s, estado},
+            {u"fecha"_s, fecha},
+            {u"costo_materiales"_s, materiales},
+            {u"costo_otros"_s, otros}};
 }
 
 QJsonArray pagos(std::initializer_list<std::pair<double, QString>> list)
@@ -63,15 +67,13 @@ private Q_SLOTS:
             << -1150.0 / 800 * 100 << u"bajo"_s;
         QTest::newRow("once paid, each payment counts in its own month and the rest is owed")
             << QJsonArray{quote(1, 8000, u"Aceptado"_s, u"2026-01-15 10:00:00"_s)}
-            << QJsonObject{{u"1"_s, pagos({{3000, u"2025-12-20"_s}, {2000.5, u"2026-01-31"_s}})}} << 2026 << 1
-            << 2000.5 << 3000.0 << 2999.5 << 0.0 << 0 << 2000.5 << 100.0 << 3000.0 << -999.5 / 3000 * 100
-            << u"bajo"_s;
+            << QJsonObject{{u"1"_s, pagos({{3000, u"2025-12-20"_s}, {2000.5, u"2026-01-31"_s}})}} << 2026 << 1 << 2000.5
+            << 3000.0 << 2999.5 << 0.0 << 0 << 2000.5 << 100.0 << 3000.0 << -999.5 / 3000 * 100 << u"bajo"_s;
         QTest::newRow("an over-payment owes nothing and takes nothing from another quote's balance")
             << QJsonArray{quote(1, 1000, u"Finalizado"_s, u"2026-03-01 10:00:00"_s),
                           quote(2, 500, u"Aceptado"_s, u"2026-03-02 10:00:00"_s)}
             << QJsonObject{{u"1"_s, pagos({{1200, u"2026-03-05"_s}})}, {u"2"_s, pagos({{200, u"2026-03-06"_s}})}}
-            << 2026 << 3 << 1400.0 << 0.0 << 300.0 << 0.0 << 0 << 1400.0 << 100.0 << 0.0 << 0.0
-            << u"sin_referencia"_s;
+            << 2026 << 3 << 1400.0 << 0.0 << 300.0 << 0.0 << 0 << 1400.0 << 100.0 << 0.0 << 0.0 << u"sin_referencia"_s;
         QTest::newRow("unpaid quotes neither accepted nor finished count nothing; both states in any case count whole")
             << QJsonArray{quote(1, 900, u"Pendiente"_s, u"2026-03-01 10:00:00"_s),
                           quote(2, 800, u" En ejecución "_s, u"2026-03-01 10:00:00"_s),
@@ -81,31 +83,28 @@ private Q_SLOTS:
             << QJsonObject() << 2026 << 3 << 650.0 << 0.0 << 0.0 << 0.0 << 0 << 650.0 << 100.0 << 0.0 << 0.0
             << u"sin_referencia"_s;
         QTest::newRow("nothing at all is level")
-            << QJsonArray{quote(1, 900, u"Pendiente"_s, u"2026-03-01 10:00:00"_s)} << QJsonObject() << 2026 << 3
-            << 0.0 << 0.0 << 0.0 << 0.0 << 0 << 0.0 << 0.0 << 0.0 << 0.0 << u"igual"_s;
+            << QJsonArray{quote(1, 900, u"Pendiente"_s, u"2026-03-01 10:00:00"_s)} << QJsonObject() << 2026 << 3 << 0.0
+            << 0.0 << 0.0 << 0.0 << 0 << 0.0 << 0.0 << 0.0 << 0.0 << u"igual"_s;
         QTest::newRow("costs without income: a loss and no margin")
-            << QJsonArray{quote(1, 900, u"Pendiente"_s, u"2026-03-01 10:00:00"_s, 300)} << QJsonObject() << 2026
-            << 3 << 0.0 << 0.0 << 0.0 << 300.0 << 1 << -300.0 << 0.0 << 0.0 << 0.0 << u"sin_referencia"_s;
+            << QJsonArray{quote(1, 900, u"Pendiente"_s, u"2026-03-01 10:00:00"_s, 300)} << QJsonObject() << 2026 << 3
+            << 0.0 << 0.0 << 0.0 << 300.0 << 1 << -300.0 << 0.0 << 0.0 << 0.0 << u"sin_referencia"_s;
         QTest::newRow("a previous loss: the rise is measured against its magnitude")
             << QJsonArray{quote(1, 0, u"Pendiente"_s, u"2026-02-10 10:00:00"_s, 100),
                           quote(2, 300, u"Aceptado"_s, u"2026-03-10 10:00:00"_s, 250)}
-            << QJsonObject() << 2026 << 3 << 300.0 << 0.0 << 0.0 << 250.0 << 1 << 50.0 << 50.0 / 3 << -100.0
-            << 150.0 << u"subio"_s;
-        QTest::newRow("0.004 more is level")
-            << QJsonArray{quote(1, 100, u"Aceptado"_s, u"2026-02-10 10:00:00"_s),
-                          quote(2, 100.004, u"Aceptado"_s, u"2026-03-10 10:00:00"_s)}
-            << QJsonObject() << 2026 << 3 << 100.004 << 100.0 << 0.0 << 0.0 << 0 << 100.004 << 100.0 << 100.0
-            << 0.004 << u"igual"_s;
-        QTest::newRow("0.004 less is level")
-            << QJsonArray{quote(1, 100, u"Aceptado"_s, u"2026-02-10 10:00:00"_s),
-                          quote(2, 99.996, u"Aceptado"_s, u"2026-03-10 10:00:00"_s)}
-            << QJsonObject() << 2026 << 3 << 99.996 << 100.0 << 0.0 << 0.0 << 0 << 99.996 << 100.0 << 100.0
-            << -0.004 << u"igual"_s;
-        QTest::newRow("0.006 more is a rise")
-            << QJsonArray{quote(1, 100, u"Aceptado"_s, u"2026-02-10 10:00:00"_s),
-                          quote(2, 100.006, u"Aceptado"_s, u"2026-03-10 10:00:00"_s)}
-            << QJsonObject() << 2026 << 3 << 100.006 << 100.0 << 0.0 << 0.0 << 0 << 100.006 << 100.0 << 100.0
-            << 0.006 << u"subio"_s;
+            << QJsonObject() << 2026 << 3 << 300.0 << 0.0 << 0.0 << 250.0 << 1 << 50.0 << 50.0 / 3 << -100.0 << 150.0
+            << u"subio"_s;
+        QTest::newRow("0.004 more is level") << QJsonArray{quote(1, 100, u"Aceptado"_s, u"2026-02-10 10:00:00"_s),
+                                                           quote(2, 100.004, u"Aceptado"_s, u"2026-03-10 10:00:00"_s)}
+                                             << QJsonObject() << 2026 << 3 << 100.004 << 100.0 << 0.0 << 0.0 << 0
+                                             << 100.004 << 100.0 << 100.0 << 0.004 << u"igual"_s;
+        QTest::newRow("0.004 less is level") << QJsonArray{quote(1, 100, u"Aceptado"_s, u"2026-02-10 10:00:00"_s),
+                                                           quote(2, 99.996, u"Aceptado"_s, u"2026-03-10 10:00:00"_s)}
+                                             << QJsonObject() << 2026 << 3 << 99.996 << 100.0 << 0.0 << 0.0 << 0
+                                             << 99.996 << 100.0 << 100.0 << -0.004 << u"igual"_s;
+        QTest::newRow("0.006 more is a rise") << QJsonArray{quote(1, 100, u"Aceptado"_s, u"2026-02-10 10:00:00"_s),
+                                                            quote(2, 100.006, u"Aceptado"_s, u"2026-03-10 10:00:00"_s)}
+                                              << QJsonObject() << 2026 << 3 << 100.006 << 100.0 << 0.0 << 0.0 << 0
+                                              << 100.006 << 100.0 << 100.0 << 0.006 << u"subio"_s;
         QTest::newRow("the last second of March is March, by its text")
             << QJsonArray{quote(1, 400, u"Aceptado"_s, u"2025-03-31 23:59:59"_s, 40),
                           quote(2, 10, u"Aceptado"_s, u"2025-04-01 00:00:00"_s, 1)}
@@ -128,7 +127,8 @@ private Q_SLOTS:
             cobros.sumar(q.toObject(), lista);
         }
         // The backend's own keys stay beside the client's.
-        QVariantMap resumen{{u"ingresos"_s, 99999.0}, {u"propio"_s, u"del servidor"_s},
+        QVariantMap resumen{{u"ingresos"_s, 99999.0},
+                            {u"propio"_s, u"del servidor"_s},
                             {u"comparacion_mes_anterior"_s, QVariantMap{{u"clave"_s, 1}}}};
         corregir(resumen, year, month, cobros, quotes);
         IngresosAritmetica::completar(resumen);
@@ -139,7 +139,10 @@ private Q_SLOTS:
         const QString volcado = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(resumen)).toJson());
         auto check = [&](const QVariant& actual, double expected, const char* what) {
             QVERIFY2(cerca(actual.toDouble(), expected),
-                     qPrintable(u"%1: %2, expected %3\n%4"_s.arg(QLatin1String(what)).arg(actual.toDouble()).arg(expected).arg(volcado)));
+                     qPrintable(u"%1: %2, expected %3\n%4"_s.arg(QLatin1String(what))
+                                    .arg(actual.toDouble())
+                                    .arg(expected)
+                                    .arg(volcado)));
         };
         QFETCH(double, ingresos);
         check(resumen[u"ingresos"_s], ingresos, "ingresos");
@@ -205,8 +208,9 @@ private Q_SLOTS:
         QTest::newRow("income only") << QVariantMap{{u"ingresos"_s, 1000}} << 1000.0 << 100.0;
         QTest::newRow("income as text") << QVariantMap{{u"ingresos"_s, u"250.5"_s}} << 250.5 << 100.0;
         QTest::newRow("unreadable income") << QVariantMap{{u"ingresos"_s, u"mil"_s}} << 0.0 << 0.0;
-        QTest::newRow("backend's costs")
-            << QVariantMap{{u"ingresos"_s, 1000}, {u"costos"_s, QVariantMap{{u"total"_s, 250}}}} << 750.0 << 75.0;
+        QTest::newRow("backend's costs") << QVariantMap{{u"ingresos"_s, 1000},
+                                                        {u"costos"_s, QVariantMap{{u"total"_s, 250}}}}
+                                         << 750.0 << 75.0;
         QTest::newRow("backend's own profit and margin stay")
             << QVariantMap{{u"ingresos"_s, 1000}, {u"ganancia"_s, 7}, {u"margen"_s, 3}} << 7.0 << 3.0;
     }
@@ -255,7 +259,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
         const QJsonDocument doc = QJsonDocument::fromJson(body);
-        const QJsonValue json = doc.isObject() ? QJsonValue(doc.object()) : doc.isArray() ? QJsonValue(doc.array()) : QJsonValue();
+        const QJsonValue json = doc.isObject() ? QJsonValue(doc.object())
+            : doc.isArray()                    ? QJsonValue(doc.array())
+                                               : QJsonValue();
         const IngresosResult r = IngresosService::leerEstadisticas(status, json);
         if (error.isEmpty()) {
             QVERIFY(r.ok());

@@ -1,5 +1,4 @@
 #include "server_fixture.h"
-
 #include "store/database.h"
 #include "util/time.h"
 
@@ -23,8 +22,12 @@ protected:
     std::string newQuote(const std::string& token, const Quote& q)
     {
         auto r = post("/presupuestos/save.php",
-                      {{"id", ""}, {"cliente_nombre", "Mostrador"}, {"trabajo", "Instalación"},
-                       {"total", q.total}, {"estado", q.estado}, {"costo_materiales", q.costoMateriales},
+                      {{"id", ""},
+                       {"cliente_nombre", "Mostrador"},
+                       {"trabajo", "Instalación"},
+                       {"total", q.total},
+                       {"estado", q.estado},
+                       {"costo_materiales", q.costoMateriales},
                        {"costo_otros", q.costoOtros}},
                       token);
         EXPECT_EQ(r.status, 200) << r.raw;
@@ -46,8 +49,7 @@ protected:
 
     nlohmann::json stats(const std::string& token, int year, int month)
     {
-        auto r = get("/dashboard/ingresos.php?year=" + std::to_string(year) + "&month=" + std::to_string(month),
-                     token);
+        auto r = get("/dashboard/ingresos.php?year=" + std::to_string(year) + "&month=" + std::to_string(month), token);
         EXPECT_EQ(r.status, 200) << r.raw;
         EXPECT_EQ(r.body["ok"], true);
         return r.body["stats"];

@@ -63,9 +63,10 @@ QString periodoKey(int year, int month)
 
 QVariantMap CostosMes::toMap() const
 {
-    return {{u"materiales"_s, materiales}, {u"ayudante"_s, ayudante}, {u"combustible"_s, combustible},
-            {u"peajes"_s, peajes},         {u"comidas"_s, comidas},   {u"otros"_s, otros},
-            {u"total"_s, total()},         {u"presupuestos_computados"_s, presupuestosComputados}};
+    return {{u"materiales"_s, materiales},   {u"ayudante"_s, ayudante},
+            {u"combustible"_s, combustible}, {u"peajes"_s, peajes},
+            {u"comidas"_s, comidas},         {u"otros"_s, otros},
+            {u"total"_s, total()},           {u"presupuestos_computados"_s, presupuestosComputados}};
 }
 
 void CobrosReales::sumar(const QJsonObject& presupuesto, const QList<PagoPresupuesto>& pagos)

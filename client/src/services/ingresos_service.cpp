@@ -120,14 +120,15 @@ QFuture<IngresosResult> IngresosService::obtenerMes(int year, int month) const
         }
         const QVariantMap resumen = estadisticas.value();
         // The correction from the quotes never fails the call: without them the backend's figures stand.
-        api->send(pedido(u"presupuestos/list.php"_s)).then([api, promesa, resumen, year, month](const ApiResult& lista) {
-            const QJsonValue presupuestos = lista.body.value("presupuestos"_L1);
-            if (!lista.ok() || !(presupuestos.isArray() || presupuestos.isNull() || presupuestos.isUndefined())) {
-                terminar(promesa, resumen, year, month, std::nullopt, {});
-                return;
-            }
-            corregirConCobros(api, promesa, resumen, year, month, presupuestos.toArray());
-        });
+        api->send(pedido(u"presupuestos/list.php"_s))
+            .then([api, promesa, resumen, year, month](const ApiResult& lista) {
+                const QJsonValue presupuestos = lista.body.value("presupuestos"_L1);
+                if (!lista.ok() || !(presupuestos.isArray() || presupuestos.isNull() || presupuestos.isUndefined())) {
+                    terminar(promesa, resumen, year, month, std::nullopt, {});
+                    return;
+                }
+                corregirConCobros(api, promesa, resumen, year, month, presupuestos.toArray());
+            });
     });
     return future;
 }

@@ -110,11 +110,12 @@ Figures monthFigures(store::Connection& c, std::int64_t userId, const Month& m)
 // What is still owed on every quote with at least one payment; an over-payment owes nothing.
 std::int64_t pendingCents(store::Connection& c, std::int64_t userId)
 {
-    return c.queryOne(std::string("SELECT COALESCE(SUM(CASE WHEN ") + kJobTotal + " > s.paid THEN " + kJobTotal
-                          + " - s.paid ELSE 0 END), 0) FROM presupuestos p JOIN (SELECT presupuesto_id, "
-                            "SUM(monto_cents) AS paid FROM pagos WHERE user_id = ? GROUP BY presupuesto_id) s "
-                            "ON s.presupuesto_id = p.id WHERE p.user_id = ?",
-                        {userId, userId})
+    return c
+        .queryOne(std::string("SELECT COALESCE(SUM(CASE WHEN ") + kJobTotal + " > s.paid THEN " + kJobTotal
+                      + " - s.paid ELSE 0 END), 0) FROM presupuestos p JOIN (SELECT presupuesto_id, "
+                        "SUM(monto_cents) AS paid FROM pagos WHERE user_id = ? GROUP BY presupuesto_id) s "
+                        "ON s.presupuesto_id = p.id WHERE p.user_id = ?",
+                  {userId, userId})
         ->integer(0);
 }
 
