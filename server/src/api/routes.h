@@ -13,6 +13,7 @@ void addPresupuestosRoutes(http::Router& router);
 void addPagosRoutes(http::Router& router);
 void addMaterialesRoutes(http::Router& router);
 void addEmpresaRoutes(http::Router& router);
+void addDashboardRoutes(http::Router& router);
 void addFileRoutes(http::Router& router);
 void addCentroTecnicoRoutes(http::Router& router);
 

@@ -41,4 +41,14 @@ std::string formatTimestamp(std::int64_t seconds)
     return buf;
 }
 
+std::int64_t monthStartSeconds(int year, int month)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1; // mktime carries an overflowing month into the next year
+    tm.tm_mday = 1;
+    tm.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
 } // namespace obr::util

@@ -19,4 +19,8 @@ bool setBusinessTimeZone(const std::string& zone);
 // "YYYY-MM-DD HH:MM:SS" in the business time zone, without an offset: the form the app reads.
 std::string formatTimestamp(std::int64_t seconds);
 
+// The first second of a month (1-12; 13 is January of the next year) in the business time zone,
+// so a range of stored seconds matches exactly the timestamps written with that month.
+std::int64_t monthStartSeconds(int year, int month);
+
 } // namespace obr::util
