@@ -1,3 +1,4 @@
+#include "demo_session.h"
 #include "app_window.h"
 #include "await.h"
 #include "fake_file_picker.h"
@@ -53,14 +54,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         Theme::install(*qApp);
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
-        const QString email = u"tecnico@obranova.test"_s;
-        QVERIFY(m_server.seedDemo(email, u"secreto123"_s));
-        m_session = std::make_unique<TestSession>(m_server.baseUrl());
-        const SessionResult session = awaitResult(AuthService(m_session->api.get()).login(email, u"secreto123"_s));
-        QVERIFY2(session.ok(), session.ok() ? "" : qPrintable(session.error().text));
-        m_session->session->signIn(session.value(), email);
+        const QString error = startSignedInDemo(m_server, m_session);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         UrlLauncher::setCurrent(&m_launcher);
         FilePicker::setCurrent(&m_picker);
     }
