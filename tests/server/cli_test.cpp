@@ -1,8 +1,12 @@
 #include "server_fixture.h"
 
+#include "store/migrations.h"
 #include "util/time.h"
 
 #include <csignal>
+#include <filesystem>
+#include <map>
+#include <fstream>
 #include <cstdio>
 #include <ctime>
 #include <regex>
@@ -163,6 +167,98 @@ TEST_P(CliTest, BackupCopiesTheDatabaseWhileServing)
     auto again = runServer("backup " + databaseArg() + " --to '" + target.string() + "'");
     EXPECT_NE(again.exitCode, 0);
     EXPECT_NE(again.output.find("ya existe"), std::string::npos) << again.output;
+}
+
+// Every table of a SQLite file with its rows, in a stable order: two files hold the same data
+// exactly when these are equal.
+std::map<std::string, std::vector<std::string>> tableContents(const std::string& path)
+{
+    auto db = store::Database::open(path);
+    return db->read([](store::Connection& c) {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const auto& t : c.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                     "AND name <> 'schema_migrations'")) {
+            const std::string table = t.text(0);
+            auto& rows = out[table];
+            // quote() renders every value, blobs included, as SQL text.
+            std::string columns;
+            for (const auto& col : c.query("SELECT name FROM pragma_table_info(?)", {table}))
+                columns += (columns.empty() ? "" : " || '|' || ") + std::string("quote(\"") + col.text(0) + "\")";
+            if (columns.empty())
+                continue;
+            for (const auto& r : c.query("SELECT " + columns + " FROM \"" + table + "\" ORDER BY 1"))
+                rows.push_back(r.text(0));
+        }
+        return out;
+    });
+}
+
+TEST_P(CliTest, RestoreBringsBackABackupAndGuardsTheTarget)
+{
+    if (!m_scratch->isSqlite()) {
+        auto run = runServer("restore " + databaseArg() + " --from /tmp/never.db");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("pg_restore"), std::string::npos) << run.output;
+        return;
+    }
+    const auto dir = std::filesystem::path(m_scratch->spec()).parent_path();
+    const std::string token = registerUser("Ana", "ana@example.com");
+    registerUser("Beto", "beto@example.com");
+    auto created = post("/clientes/save.php", {{"nombre", "Ñandú"}, {"apellido", "Pérez"}, {"telefono", "11 5555-0000"}}, token);
+    ASSERT_TRUE(created.body.value("ok", false)) << created.body.dump();
+    const auto backup = (dir / "copia.db").string();
+    ASSERT_EQ(runServer("backup " + databaseArg() + " --to '" + backup + "'").exitCode, 0);
+
+    // Into a new file: the same tables with the same rows.
+    const auto fresh = (dir / "nueva" / "recuperada.db").string();
+    auto run = runServer("restore --database '" + fresh + "' --from '" + backup + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(tableContents(fresh), tableContents(backup));
+    EXPECT_FALSE(std::filesystem::exists(fresh + ".restaurando"));
+
+    // A database with accounts is replaced only when asked to.
+    const auto before = tableContents(m_scratch->spec());
+    auto refused = runServer("restore " + databaseArg() + " --from '" + fresh + "'");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("--force"), std::string::npos) << refused.output;
+    EXPECT_EQ(tableContents(m_scratch->spec()), before);
+
+    // What cannot be a backup of ours, or comes from a newer server, is refused and changes nothing.
+    const auto garbage = (dir / "basura.db").string();
+    std::ofstream(garbage) << "esto no es una base de datos";
+    const auto newer = (dir / "nueva.db").string();
+    std::filesystem::copy_file(backup, newer);
+    store::Database::open(newer)->write([](store::Connection& c) {
+        c.execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, 'futuro', 0)",
+                  {std::int64_t(store::latestSchemaVersion() + 1)});
+    });
+    for (const auto& [from, expected] : std::vector<std::pair<std::string, std::string>>{
+             {garbage, "no es una copia"}, {newer, "más nueva"}, {(dir / "falta.db").string(), "No existe"}}) {
+        auto bad = runServer("restore --database '" + fresh + "' --from '" + from + "' --force");
+        EXPECT_EQ(bad.exitCode, 1) << from;
+        EXPECT_NE(bad.output.find(expected), std::string::npos) << bad.output;
+    }
+    EXPECT_EQ(tableContents(fresh), tableContents(backup));
+
+    // A backup made by an older server is brought to the current schema.
+    const auto old = (dir / "vieja.db").string();
+    {
+        auto db = store::Database::open(old);
+        store::migrate(*db, 3);
+        db->write([](store::Connection& c) {
+            c.execute("INSERT INTO users (name, email, email_key, password_hash, created_at) "
+                      "VALUES ('Vieja', 'vieja@example.com', 'vieja@example.com', 'x', 1)");
+        });
+    }
+    auto forced = runServer("restore --database '" + fresh + "' --from '" + old + "' --force");
+    ASSERT_EQ(forced.exitCode, 0) << forced.output;
+    auto restored = store::Database::open(fresh);
+    EXPECT_EQ(restored->read([](store::Connection& c) {
+        return c.queryOne("SELECT MAX(version) FROM schema_migrations")->integer(0);
+    }), store::latestSchemaVersion());
+    auto emails = restored->read([](store::Connection& c) { return c.query("SELECT email FROM users"); });
+    ASSERT_EQ(emails.size(), 1u);
+    EXPECT_EQ(emails[0].text(0), "vieja@example.com");
 }
 
 TEST_P(CliTest, PortInUseIsAClearError)

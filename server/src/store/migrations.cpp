@@ -212,7 +212,7 @@ int latestSchemaVersion()
     return migrations().back().version;
 }
 
-int migrate(Database& db)
+int migrate(Database& db, int upTo)
 {
     const bool pg = db.dialect() == Dialect::Postgres;
     db.write([](Connection& c) {
@@ -221,6 +221,8 @@ int migrate(Database& db)
     });
     int applied = 0;
     for (const auto& m : migrations()) {
+        if (upTo > 0 && m.version > upTo)
+            break;
         db.write([&](Connection& c) {
             // Several servers may start at once against one PostgreSQL.
             if (pg)
