@@ -6,6 +6,7 @@
 #include "platform/url_launcher.h"
 #include "screens/recursos/lista_catalogo.h"
 #include "widgets/buttons.h"
+#include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/refresh_keys.h"
@@ -38,11 +39,12 @@ AdminAportesCentroTecnicoScreen::AdminAportesCentroTecnicoScreen(const AppContex
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* chipsRow = new QHBoxLayout;
+    // The chips wrap onto a second line in a narrow window.
+    auto* chipsBox = new QWidget(content);
+    auto* chipsRow = new FlowLayout(chipsBox, 8, 8);
     chipsRow->setContentsMargins(20, 4, 20, 0);
-    chipsRow->setSpacing(8);
     for (int i = 0; i < kEstados.size(); ++i) {
-        auto* chip = Buttons::outlined(kChips.at(i).arg(0), QString(), content);
+        auto* chip = Buttons::outlined(kChips.at(i).arg(0), QString(), chipsBox);
         chip->setObjectName(QStringLiteral("chip_") + kEstados.at(i));
         chip->setCheckable(true);
         chip->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; color: white; border-color: %1; }")
@@ -52,8 +54,7 @@ AdminAportesCentroTecnicoScreen::AdminAportesCentroTecnicoScreen(const AppContex
         m_chips.append(chip);
         chipsRow->addWidget(chip);
     }
-    chipsRow->addStretch();
-    column->addLayout(chipsRow);
+    column->addWidget(chipsBox);
     column->addWidget(m_lista, 1);
     setContenido(content);
     connect(m_lista, &ListaCatalogo::filaElegida, this, &AdminAportesCentroTecnicoScreen::abrirAcciones);

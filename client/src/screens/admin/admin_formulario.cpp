@@ -1,20 +1,25 @@
 #include "screens/admin/admin_formulario.h"
 
 #include "widgets/overlay_dialog.h"
+#include "widgets/responsive.h"
 #include "widgets/theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QTextCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kJuntosDesde = 640;
+} // namespace
 
 AdminFormulario::AdminFormulario(QWidget* anchor, const QString& titulo, const QString& mensaje, int ancho)
     : QObject(nullptr)
@@ -81,6 +86,8 @@ QLineEdit* AdminFormulario::linea(const QString& key, const QString& etiqueta, c
 {
     auto* edit = new QLineEdit(texto);
     edit->setObjectName(key);
+    // A long value shows its beginning, not its end.
+    edit->setCursorPosition(0);
     campo(key, etiqueta, edit, ayuda);
     m_lineas.insert(key, edit);
     if (!requerido.isEmpty()) {
@@ -144,9 +151,16 @@ QCheckBox* AdminFormulario::interruptor(const QString& etiqueta, const QString& 
 void AdminFormulario::juntar(const QList<QWidget*>& campos)
 {
     auto* row = new QWidget(m_cuerpo);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
+    // Side by side only where they fit; one under the other in a narrow window.
+    auto* watcher = new BreakpointWatcher(m_dialogo->parentWidget(), kJuntosDesde);
+    watcher->setParent(row);
+    const auto orientar
+        = [layout](bool wide) { layout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom); };
+    orientar(watcher->isWide());
+    connect(watcher, &BreakpointWatcher::wideChanged, row, orientar);
     for (QWidget* editor : campos) {
         // The editor's labelled box is its parent.
         QWidget* box = editor->parentWidget();

@@ -12,12 +12,12 @@
 #include "widgets/status_chip.h"
 #include "widgets/theme.h"
 
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QFuture>
 #include <tuple>
 
 AdminListaScreen::AdminListaScreen(const AppContext& context, const Config& config, QWidget* parent)
@@ -120,6 +120,8 @@ void AdminListaScreen::cargar()
                  } else {
                      mostrarContenido();
                  }
+                 // Nothing to add to while the list could not be read.
+                 m_nuevo->setVisible(main.ok);
                  placeFloating(m_nuevo);
                  m_nuevo->raise();
              });
