@@ -31,6 +31,7 @@
 #include "widgets/text_field.h"
 #include "widgets/theme.h"
 #include "shooter.h"
+#include "shots_admin_centro_tecnico.h"
 #include "shots_centro_tecnico.h"
 
 #include <QApplication>
@@ -481,6 +482,7 @@ int main(int argc, char* argv[])
         if (signIn(context, parser.value(QStringLiteral("admin-email")),
                    parser.value(QStringLiteral("admin-password")))) {
             shootEmptyLists(shot, context);
+            shootAdminCentroTecnico(shot, context);
         } else {
             ++shot.failures;
         }

@@ -96,6 +96,7 @@ ApiResult ApiClient::evaluate(const CallStyleRules& rules, const QString& fallba
     ApiResult result;
     result.status = reply.status;
     result.sent = reply.sent;
+    result.transportError = reply.transportError;
 
     auto fail = [&](ApiResult::Outcome outcome, const QString& message) {
         result.outcome = outcome;
@@ -216,6 +217,9 @@ QFuture<ApiResult> ApiClient::send(const ApiRequest& request)
         raw.timedOut = reply->property("obranovaTimedOut").toBool();
         raw.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         raw.body = reply->readAll();
+        if (raw.status == 0) {
+            raw.transportError = raw.timedOut ? QStringLiteral("Tiempo de espera agotado") : reply->errorString();
+        }
         promise->addResult(evaluate(rules, fallback, raw));
         promise->finish();
         reply->deleteLater();

@@ -12,6 +12,7 @@ struct RawReply
     bool timedOut = false;
     int status = 0; // 0: no HTTP answer at all (connection failure, abort)
     QByteArray body;
+    QString transportError; // the network layer's own text when there was no answer
 };
 
 // The outcome of one backend call after its style's rules were applied.
@@ -35,6 +36,8 @@ struct ApiResult
     QJsonObject body; // the body as an object (empty when it was not one)
     // The user-facing text for a failure: the backend's `error` or the style's message.
     QString message;
+    // Without an HTTP answer: what the network layer said ("Connection refused").
+    QString transportError;
 
     bool ok() const { return outcome == Outcome::Success; }
 };

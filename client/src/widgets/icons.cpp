@@ -77,6 +77,16 @@ const QHash<QString, char16_t>& codepoints()
         // Payments and material lists.
         {QStringLiteral("account_balance_wallet"), 0xe850}, {QStringLiteral("inventory_2"), 0xe1a1},
         {QStringLiteral("delete_outline"), 0xe92e},
+        // The library administration.
+        {QStringLiteral("category"), 0xe574}, {QStringLiteral("factory"), 0xebbc},
+        {QStringLiteral("warning_amber"), 0xf083}, {QStringLiteral("sell"), 0xf05b},
+        {QStringLiteral("local_library"), 0xe54b}, {QStringLiteral("construction"), 0xea3c},
+        {QStringLiteral("plumbing"), 0xf107}, {QStringLiteral("countertops"), 0xf1f7},
+        {QStringLiteral("settings_input_component"), 0xe8c0}, {QStringLiteral("security"), 0xe32a},
+        {QStringLiteral("build_circle"), 0xef48}, {QStringLiteral("science"), 0xea4b},
+        {QStringLiteral("star"), 0xe838}, {QStringLiteral("public"), 0xe80b},
+        {QStringLiteral("rate_review"), 0xe560}, {QStringLiteral("arrow_forward"), 0xe5c8},
+        {QStringLiteral("toggle_on"), 0xe9f6}, {QStringLiteral("toggle_off"), 0xe9f5},
     };
     return map;
 }

@@ -124,7 +124,7 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
 
 void OverlayDialog::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_panel->geometry().contains(event->position().toPoint())) {
+    if (m_dismissOnBackdrop && !m_panel->geometry().contains(event->position().toPoint())) {
         choose(QString());
     }
 }
@@ -162,4 +162,9 @@ void OverlayDialog::place()
         = std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width) : m_panel->sizeHint().height(),
                    host->height() - 32);
     m_panel->setGeometry((host->width() - width) / 2, (host->height() - height) / 2, width, height);
+}
+
+QWidget* OverlayDialog::panel() const
+{
+    return m_panel;
 }

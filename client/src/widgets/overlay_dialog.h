@@ -28,6 +28,9 @@ public:
     QPushButton* addButton(const QString& text, Role role, bool closes = true);
     // The card is at most 460 wide unless told otherwise.
     void setPanelWidth(int width);
+    // Forms keep what was typed: a click on the backdrop does not close them (Escape still does).
+    void setDismissOnBackdrop(bool dismiss) { m_dismissOnBackdrop = dismiss; }
+    QWidget* panel() const;
     void open();
 
     // The standard confirmation: "Cancelar" and the danger or primary action.
@@ -55,4 +58,5 @@ private:
     QPointer<QPushButton> m_default;
     bool m_done = false;
     int m_panelWidth = 460;
+    bool m_dismissOnBackdrop = true;
 };

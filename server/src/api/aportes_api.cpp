@@ -64,13 +64,6 @@ std::optional<std::int64_t> optionalId(const http::JsonBody& body, const std::st
     return id.value;
 }
 
-// The key of a stored file from the address the upload answered, whatever host it names.
-std::string fileKeyOf(const std::string& url)
-{
-    const auto at = url.rfind("/files/");
-    return at == std::string::npos ? std::string() : url.substr(at + 7);
-}
-
 nlohmann::json crearAporte(RequestContext& ctx)
 {
     const auto body = ctx.body();
@@ -132,6 +125,21 @@ nlohmann::json crearAporte(RequestContext& ctx)
     });
 }
 
+nlohmann::json subirArchivo(RequestContext& ctx)
+{
+    return storeUpload(ctx, kPurpose, "Falta el archivo del aporte.");
+}
+
+} // namespace
+
+std::string fileKeyOf(const std::string& url)
+{
+    const auto at = url.rfind("/files/");
+    return at == std::string::npos ? std::string() : url.substr(at + 7);
+}
+
+namespace {
+
 // Keeps a picked file's own name for the download, without any path.
 std::string baseName(const std::string& name)
 {
@@ -140,11 +148,13 @@ std::string baseName(const std::string& name)
     return base.empty() ? "archivo" : base.substr(0, 200);
 }
 
-nlohmann::json subirArchivo(RequestContext& ctx)
+} // namespace
+
+nlohmann::json storeUpload(RequestContext& ctx, const char* purpose, const char* missing)
 {
     // The whole body has been read by now: the transport's own limit keeps it near this size.
-    const auto file = uploadedFile(ctx.req, {"archivo", kMaxUploadBytes, "Falta el archivo del aporte.",
-                                             "El archivo está vacío.", kUploadTooLarge});
+    const auto file = uploadedFile(ctx.req, {"archivo", kMaxUploadBytes, missing, "El archivo está vacío.",
+                                             kUploadTooLarge});
     const auto type = sniffDocument(file.content, file.filename);
     if (!type)
         throw ApiError(415,
@@ -152,7 +162,7 @@ nlohmann::json subirArchivo(RequestContext& ctx)
                        "Word o Excel o un ZIP.");
     const auto userId = ctx.currentUser().id;
     const std::string key = ctx.db.write([&](store::Connection& c) {
-        return storeFile(c, userId, kPurpose, type->contentType, type->extension, baseName(file.filename),
+        return storeFile(c, userId, purpose, type->contentType, type->extension, baseName(file.filename),
                          file.content);
     });
     return {{"data",
@@ -161,8 +171,6 @@ nlohmann::json subirArchivo(RequestContext& ctx)
               {"tamano_bytes", static_cast<std::int64_t>(file.content.size())},
               {"nombre", baseName(file.filename)}}}};
 }
-
-} // namespace
 
 void addAportesRoutes(http::Router& router)
 {

@@ -43,6 +43,15 @@ nlohmann::json emptySearch();
 nlohmann::json search(store::Connection& c, store::Dialect dialect, const std::string& text, int limit,
                       const std::string& baseUrl);
 
+// The key of a stored file from an address we handed out, whatever host it names;
+// empty when the address is not one of ours.
+std::string fileKeyOf(const std::string& url);
+// Stores the request's one file part `archivo` (up to 30 MiB, recognised by its
+// content) for `purpose` and answers with its address, type and size under `data`.
+nlohmann::json storeUpload(http::RequestContext& ctx, const char* purpose, const char* missing);
+
 void addAportesRoutes(http::Router& router);
+// The library administration: catalogue, resources, contributions and uploads.
+void addAdminRoutes(http::Router& router);
 
 } // namespace obr::api::ct

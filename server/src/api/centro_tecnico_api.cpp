@@ -190,6 +190,7 @@ void addCentroTecnicoRoutes(http::Router& router)
     router.get("/centro-tecnico/recursos.php", Access::User, recursos);
     router.get("/centro-tecnico/buscar.php", Access::User, buscar);
     ct::addAportesRoutes(router);
+    ct::addAdminRoutes(router);
 }
 
 } // namespace obr::api

@@ -14,7 +14,15 @@ public:
         , m_status(status)
     {
     }
+    // With a code the client shows next to the message (`error_id`).
+    ApiError(int status, const std::string& message, std::string errorId)
+        : std::runtime_error(message)
+        , m_status(status)
+        , m_errorId(std::move(errorId))
+    {
+    }
     int status() const { return m_status; }
+    const std::string& errorId() const { return m_errorId; }
 
     static ApiError badRequest(const std::string& m) { return {400, m}; }
     static ApiError unauthorized(const std::string& m) { return {401, m}; }
@@ -25,6 +33,7 @@ public:
 
 private:
     int m_status;
+    std::string m_errorId;
 };
 
 namespace messages {

@@ -246,7 +246,10 @@ void Router::dispatch(const Request& req, Response& res)
     } catch (const ApiError& e) {
         res.shared.reset();
         res.spooled.reset();
-        writeError(res, e.status(), e.what());
+        if (e.errorId().empty())
+            writeError(res, e.status(), e.what());
+        else
+            writeJson(res, e.status(), {{"ok", false}, {"error", e.what()}, {"error_id", e.errorId()}});
     } catch (const std::exception& e) {
         util::logError(req.method + " " + req.path + " failed: " + e.what());
         res.shared.reset();

@@ -97,6 +97,11 @@ void ListaCatalogo::setEncabezado(const QString& texto)
     m_encabezado->setVisible(!texto.isEmpty());
 }
 
+void ListaCatalogo::setVacio(const QString& titulo, const QString& texto)
+{
+    m_vacio->setTexts(titulo, texto);
+}
+
 void ListaCatalogo::mostrar(QList<FilaCatalogo> filas)
 {
     const bool hay = !filas.isEmpty();

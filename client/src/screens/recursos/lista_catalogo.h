@@ -35,6 +35,8 @@ public:
     bool vacio() const;
 
     void setEncabezado(const QString& texto);
+    void setVacio(const QString& titulo, const QString& texto);
+    EmptyState* vacioState() const { return m_vacio; }
     void mostrar(QList<FilaCatalogo> filas);
 
 Q_SIGNALS:
