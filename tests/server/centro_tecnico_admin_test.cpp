@@ -362,6 +362,16 @@ TEST_P(CentroTecnicoAdminTest, ApprovingANewBrandAndModelPublishesTheFile)
     EXPECT_EQ(mine["motivo_admin"], "Gracias por el aporte");
     EXPECT_EQ(mine["marca_nombre"], "Caldonia");
     EXPECT_EQ(mine["modelo_nombre"], "Brisa 20");
+
+    // Who decided about whose contribution stays in the activity log.
+    auto entry = m_app->db().read([](store::Connection& c) {
+        return c.queryOne("SELECT actor_email, subject_email, details FROM activity_log "
+                          "WHERE event_type = 'technical_contribution_approved'");
+    });
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(0), "colab@example.com");
+    EXPECT_EQ(entry->text(1), "ana@example.com");
+    EXPECT_NE(entry->text(2).find("Manual Brisa service"), std::string::npos) << entry->text(2);
 }
 
 TEST_P(CentroTecnicoAdminTest, ApprovingIntoWhatExistsCreatesNoDuplicates)
@@ -403,6 +413,14 @@ TEST_P(CentroTecnicoAdminTest, ARejectionKeepsTheFileOutAndADecisionIsFinal)
     }
     EXPECT_EQ(byId(list("aportes"), id)["motivo_admin"], "Archivo ilegible");
     EXPECT_EQ(resolve("approve", 9999).status, 404);
+
+    // Only the decision that happened is logged, not the refused second ones.
+    auto logged = m_app->db().read([](store::Connection& c) {
+        return c.query("SELECT event_type FROM activity_log WHERE event_type IN "
+                       "('technical_contribution_approved', 'technical_contribution_rejected')");
+    });
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].text(0), "technical_contribution_rejected");
 }
 
 TEST_P(CentroTecnicoAdminTest, TwoAdministratorsApprovingAtOncePublishOnce)

@@ -1,3 +1,4 @@
+#include "api/activity.h"
 #include "api/centro_tecnico.h"
 #include "api/ct_admin.h"
 #include "api/fields.h"
@@ -121,6 +122,19 @@ std::int64_t modeloPara(store::Connection& c, std::int64_t categoria, std::int64
     return buscar()->integer(0);
 }
 
+// The decision in the activity log, and in the contributor's own list.
+void anotarRevision(store::Connection& c, RequestContext& ctx, const store::Row& aporte, bool aprobado)
+{
+    const auto autor = aporte.integer(0);
+    activity::record(c, ctx,
+                     activity::Event(aprobado ? "technical_contribution_approved" : "technical_contribution_rejected",
+                                     aprobado ? "Aporte aprobado" : "Aporte rechazado", activity::kCentroTecnico,
+                                     {{"title", aporte.text(7)}})
+                         .about(autor)
+                         .asAdmin());
+    store::bumpDataVersion(c, autor);
+}
+
 nlohmann::json aprobar(RequestContext& ctx, const JsonBody& body)
 {
     const auto id = targetId(body, "Falta el aporte.");
@@ -150,8 +164,7 @@ nlohmann::json aprobar(RequestContext& ctx, const JsonBody& body)
             {modelo, a.text(6), a.text(7), a.text(8), "/files/" + a.text(9), a.text(10), a.integer(11), now, now});
         c.execute("UPDATE ct_aportes SET marca_id = ?, modelo_id = ?, recurso_id = ? WHERE id = ?",
                   {marca, modelo, recurso->integer(0), id});
-        // The contributor's own list changed.
-        store::bumpDataVersion(c, a.integer(0));
+        anotarRevision(c, ctx, a, true);
         return nlohmann::json{
             {"id", id},
             {"message", "Aporte aprobado y publicado."},
@@ -166,7 +179,7 @@ nlohmann::json rechazar(RequestContext& ctx, const JsonBody& body)
     const auto adminId = ctx.currentUser().id;
     return ctx.db.write([&](store::Connection& c) {
         const auto a = reclamar(c, id, "rechazado", motivo, adminId);
-        store::bumpDataVersion(c, a.integer(0));
+        anotarRevision(c, ctx, a, false);
         return nlohmann::json{{"id", id}, {"message", "Aporte rechazado."}};
     });
 }
