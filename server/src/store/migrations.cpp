@@ -185,6 +185,7 @@ CREATE TABLE account_deletion_requests (
 CREATE UNIQUE INDEX account_deletion_pending ON account_deletion_requests(user_id) WHERE status = 'pending';
 CREATE INDEX account_deletion_status ON account_deletion_requests(status, requested_at);
 )SQL"},
+        {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},
     };
     return all;
 }
@@ -227,7 +228,8 @@ int migrate(Database& db)
                 c.query("SELECT pg_advisory_xact_lock(727274)");
             if (c.queryOne("SELECT 1 FROM schema_migrations WHERE version = ?", {std::int64_t(m.version)}))
                 return;
-            c.script(forDialect(m.sql, db.dialect()));
+            if (*m.sql)
+                c.script(forDialect(m.sql, db.dialect()));
             if (const char* extra = pg ? m.postgresSql : m.sqliteSql; *extra)
                 c.script(extra);
             c.execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",
