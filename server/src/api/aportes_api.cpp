@@ -136,11 +136,13 @@ std::string baseName(const std::string& name)
     return base.empty() ? "archivo" : base.substr(0, 200);
 }
 
+constexpr UploadLimits kAporteUpload{"archivo", kMaxUploadBytes, "Falta el archivo del aporte.",
+                                     "El archivo está vacío.", kUploadTooLarge};
+
 nlohmann::json subirArchivo(RequestContext& ctx)
 {
-    // The whole body has been read by now: the transport's own limit keeps it near this size.
-    const auto file = uploadedFile(ctx.req, {"archivo", kMaxUploadBytes, "Falta el archivo del aporte.",
-                                             "El archivo está vacío.", kUploadTooLarge});
+    // The transport read at most the route's limit (the file's plus the multipart allowance).
+    const auto file = uploadedFile(ctx.req, kAporteUpload);
     const auto type = sniffDocument(file.content, file.filename);
     if (!type)
         throw ApiError(415,
@@ -165,6 +167,7 @@ void addAportesRoutes(http::Router& router)
     router.get("/centro-tecnico/aportes.php", Access::User, aportes);
     router.post("/centro-tecnico/aportes.php", Access::User, crearAporte);
     router.post("/centro-tecnico/aporte_upload.php", Access::User, subirArchivo);
+    limitUploadBody(router, "/centro-tecnico/aporte_upload.php", kAporteUpload);
 }
 
 } // namespace obr::api::ct
