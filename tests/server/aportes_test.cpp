@@ -186,8 +186,8 @@ TEST_P(AportesTest, AnOversizedUploadIsRefusedBeforeItIsRead)
     };
     const auto before = stored();
     const std::string file = kPdf + std::string(kLimit + 1, 'x');
-    const std::string multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"a.pdf\"\r\n\r\n"
-        + file + "\r\n--XyZ--\r\n";
+    const std::string multipart
+        = "--XyZ\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"a.pdf\"\r\n\r\n" + file + "\r\n--XyZ--\r\n";
     for (const std::string& framing : {std::string("Content-Length: 100\r\n"), std::string()}) {
         // A length that lies, or none: only what it says is the body; the rest is no request.
         SCOPED_TRACE(framing.empty() ? "no length" : framing);

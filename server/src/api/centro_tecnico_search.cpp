@@ -72,7 +72,8 @@ store::Rows queryPostgres(store::Connection& c, const PgGroup& g, const std::str
         inner += ", f." + column;
         outer += ", h." + column;
     }
-    const std::string sql = "WITH q AS MATERIALIZED (SELECT to_tsquery('simple', ct_unaccent(?)) AS q), h AS (SELECT f.id, CASE WHEN "
+    const std::string sql = "WITH q AS MATERIALIZED (SELECT to_tsquery('simple', ct_unaccent(?)) AS q), "
+                            "h AS (SELECT f.id, CASE WHEN "
         + g.exact + " THEN 0 ELSE 1 END AS primero, ts_rank('{0, 0, 0.1, 1}', f.doc, q.q, 1) AS puntaje" + carried
         + " FROM " + g.index + " f, q WHERE f.doc @@ q.q ORDER BY " + inner + ", f.id LIMIT ?) SELECT " + g.select
         + ", (SELECT COUNT(*) FROM h) FROM h " + g.from + kModelJoins + " WHERE TRUE" + kActive + " ORDER BY "

@@ -194,7 +194,8 @@ private:
         std::uint64_t limit = multipart ? m_limits.maxBodyBytes : m_limits.maxOtherBodyBytes;
         m_tooLarge.clear();
         if (m_server.bodyLimits) {
-            if (auto own = m_server.bodyLimits(requestPath(std::string_view(msg.target().data(), msg.target().size())))) {
+            const auto target = msg.target();
+            if (auto own = m_server.bodyLimits(requestPath(std::string_view(target.data(), target.size())))) {
                 limit = own->bytes;
                 m_tooLarge = std::move(own->message);
             }
