@@ -1,7 +1,13 @@
 // The technical library at scale: 50,000 models, 200,000 resources and 100,000 error codes.
 // Importing the models and codes from CSV must take under a minute; one search (what
 // buscar.php runs, three ranked groups of 20) must answer under 15 ms at the median.
-// SQLite always; PostgreSQL too when OBRANOVA_BENCH_POSTGRES names a database to fill.
+// SQLite always; PostgreSQL too when OBRANOVA_BENCH_POSTGRES names a database to fill
+// (bench/server/catalogue.sh runs both with a throw-away cluster).
+//
+// On a loaded machine the wall time mostly measures the wait for a core. So each search
+// also reports the CPU it took: on SQLite the benchmark's own CPU column; on PostgreSQL
+// `server_cpu_ms`, the CPU of the server process that answered (read from /proc, so
+// the cluster must run on this machine).
 
 #include "api/centro_tecnico.h"
 #include "app/catalogue_writer.h"
@@ -15,9 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -109,10 +118,33 @@ Catalogue& catalogue(const std::string& engine)
 const char* const kQueries[]
     = {"nova 120", "e12", "fenix 33 e7", "marca 17 manual", "calef", "condens 4000", "baja presion", "aurora plus f3"};
 
+// User plus system CPU of a process, in milliseconds; -1 when it cannot be read.
+double processCpuMs(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // Fields 3.. after the name; utime and stime are fields 14 and 15.
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14)
+            ticks += std::stod(field);
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 void buscar(benchmark::State& state, const std::string& engine)
 {
     Catalogue& cat = catalogue(engine);
     state.counters["import_s"] = cat.importSeconds;
+    // The one pooled connection the searches below lease, and its server process.
+    const long backend = engine == "postgres"
+        ? long(cat.db->read([](store::Connection& c) { return c.queryOne("SELECT pg_backend_pid()")->integer(0); }))
+        : 0;
+    const double cpuBefore = backend ? processCpuMs(backend) : 0;
     std::size_t i = 0;
     std::size_t hits = 0;
     for (auto _ : state) {
@@ -122,6 +154,8 @@ void buscar(benchmark::State& state, const std::string& engine)
         hits += data["modelos"].size() + data["recursos"].size() + data["codigos_error"].size();
     }
     state.counters["hits_per_search"] = double(hits) / double(state.iterations());
+    if (backend)
+        state.counters["server_cpu_ms"] = (processCpuMs(backend) - cpuBefore) / double(state.iterations());
 }
 
 void BM_BuscarSqlite(benchmark::State& state)

@@ -1,10 +1,17 @@
 #include "app/catalogue_writer.h"
+#include "raw_http.h"
 #include "server_fixture.h"
+
+#include <chrono>
 
 namespace obr::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr std::size_t kLimit = 30u << 20;
+// What the upload route lets through besides the file: the multipart framing.
+constexpr std::size_t kRouteLimit = kLimit + 64 * 1024;
 const std::string kPdf = "%PDF-1.4\n%demo\n";
 
 class AportesTest : public ServerTest
@@ -116,6 +123,81 @@ TEST_P(AportesTest, UploadsAreLimitedTo30MiBAndRecognisedByContent)
     ASSERT_TRUE(part);
     EXPECT_EQ(part->status, 206);
     EXPECT_TRUE(part->body == exact.substr(20000000, 100));
+}
+
+// The route's own limit holds at the transport, in the route's words: a body announced
+// larger is refused before any of it is sent, a chunked one is cut off once it passes
+// the limit, and a body is read only as far as its Content-Length says.
+TEST_P(AportesTest, AnOversizedUploadIsRefusedBeforeItIsRead)
+{
+    const std::string head = "POST /centro-tecnico/aporte_upload.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer "
+        + m_ana + "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\n";
+    const auto refusedAsTooLarge = [](const RawAnswer& a) {
+        EXPECT_EQ(a.status, 413);
+        EXPECT_EQ(nlohmann::json::parse(a.body)["error"], "El archivo debe pesar menos de 30 MB.");
+    };
+    {
+        RawConnection conn(m_app->port());
+        conn.send(head + "Content-Length: " + std::to_string(kRouteLimit + 1) + "\r\n\r\n");
+        RawAnswer a;
+        ASSERT_TRUE(conn.read(a, false, 5s));
+        refusedAsTooLarge(a);
+        EXPECT_TRUE(conn.closedWithin(5s));
+    }
+    {
+        // At the limit the server waits for the body.
+        RawConnection conn(m_app->port());
+        conn.send(head + "Content-Length: " + std::to_string(kRouteLimit) + "\r\n\r\n");
+        RawAnswer a;
+        EXPECT_FALSE(conn.read(a, false, 1s)) << a.status;
+    }
+    {
+        // Another upload route keeps its own limit and words.
+        RawConnection conn(m_app->port());
+        conn.send("POST /account/upload_profile_image.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + m_ana
+                  + "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
+                  + std::to_string((2u << 20) + 64 * 1024 + 1) + "\r\n\r\n");
+        RawAnswer a;
+        ASSERT_TRUE(conn.read(a, false, 5s));
+        EXPECT_EQ(a.status, 413);
+        EXPECT_EQ(nlohmann::json::parse(a.body)["error"], "La foto de perfil no puede superar los 2 MB.");
+    }
+    {
+        // Chunked, no length announced: refused once past the limit, long before 48 MiB went out.
+        RawConnection conn(m_app->port());
+        conn.send(head + "Transfer-Encoding: chunked\r\n\r\n");
+        const std::string chunk = "40000\r\n" + std::string(0x40000, 'x') + "\r\n";
+        std::size_t sent = 0;
+        RawAnswer a;
+        bool answered = false;
+        while (!answered && sent < (48u << 20)) {
+            conn.send(chunk);
+            sent += 0x40000;
+            answered = conn.read(a, false, 2ms);
+        }
+        ASSERT_TRUE(answered || conn.read(a, false, 5s)) << "no answer after " << sent << " bytes";
+        refusedAsTooLarge(a);
+        EXPECT_LT(sent, std::size_t(40u << 20));
+    }
+    const auto stored = [&] {
+        return m_app->db().read([](store::Connection& c) {
+            return c.queryOne("SELECT COUNT(*) FROM files WHERE purpose = 'aporte'")->integer(0);
+        });
+    };
+    const auto before = stored();
+    const std::string file = kPdf + std::string(kLimit + 1, 'x');
+    const std::string multipart
+        = "--XyZ\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"a.pdf\"\r\n\r\n" + file + "\r\n--XyZ--\r\n";
+    for (const std::string& framing : {std::string("Content-Length: 100\r\n"), std::string()}) {
+        // A length that lies, or none: only what it says is the body; the rest is no request.
+        SCOPED_TRACE(framing.empty() ? "no length" : framing);
+        RawConnection conn(m_app->port());
+        conn.send(head + framing + "\r\n" + multipart);
+        RawAnswer a;
+        ASSERT_TRUE(conn.read(a, false, 5s));
+        EXPECT_EQ(a.status, 400) << a.body;
+    }
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_P(AportesTest, AContributionStartsPendingAndOnlyItsAuthorSeesIt)

@@ -2,6 +2,7 @@
 #include "server_fixture.h"
 #include "util/time.h"
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -168,6 +169,26 @@ TEST_P(CentroTecnicoTest, SearchCapsEachGroupAndFollowsEveryWrite)
     EXPECT_EQ(names(buscar("e1")["codigos_error"], "codigo"), (std::vector<std::string>{"E1"}));
 }
 
+// Many better-ranked hits that users may not see (an inactive brand's models named
+// exactly so) never push the visible ones out of the answer.
+TEST_P(CentroTecnicoTest, HiddenHitsDoNotCrowdOutVisibleOnes)
+{
+    m_app->db().write([&](store::Connection& c) {
+        app::CatalogueWriter w(c);
+        const auto oculta = w.marca("Quimera Oculta");
+        for (int i = 0; i < 120; ++i)
+            w.modelo(m_calefones, oculta, "Quimera " + std::to_string(i), "", "", std::nullopt, std::nullopt);
+        c.execute("UPDATE ct_marcas SET activo = 0 WHERE id = ?", {oculta});
+        for (const char* nombre : {"Vega 1", "Vega 2", "Vega 3"}) {
+            const auto id = w.modelo(m_calefones, m_termora, nombre, "", "", std::nullopt, std::nullopt);
+            c.execute("UPDATE ct_modelos SET descripcion = 'Sucesor de la serie Quimera' WHERE id = ?", {id});
+        }
+    });
+    EXPECT_EQ(names(buscar("quimera", 2)["modelos"], "nombre"), (std::vector<std::string>{"Vega 1", "Vega 2"}));
+    EXPECT_EQ(names(buscar("quimera", 20)["modelos"], "nombre"),
+              (std::vector<std::string>{"Vega 1", "Vega 2", "Vega 3"}));
+}
+
 TEST_P(CentroTecnicoTest, CataloguePagesShowOnlyActiveEntriesInOrder)
 {
     EXPECT_EQ(get("/centro-tecnico/categorias.php").status, 401);
@@ -261,6 +282,51 @@ TEST_P(CentroTecnicoTest, ImportUpsertsAndARejectedRowWritesNothing)
         EXPECT_EQ(std::string(e.what()), "Línea 3: el año \"20x1\" no es válido");
     }
     EXPECT_EQ(count("ct_marcas"), 3);
+}
+
+// The import writes hundreds of rows per statement: a model repeated in the file, in
+// the same batch or in a later one, ends as if its rows had been written in turn, and
+// importing the file again adds nothing.
+TEST_P(CentroTecnicoTest, ImportMergesRepeatedRowsAcrossBatches)
+{
+    std::string csv = "categoria,marca,modelo,tipo_equipo,combustible,anios,codigos_error\n";
+    for (int i = 0; i < 1200; ++i) {
+        csv += "Calefones,Lote,Serie " + std::to_string(i) + ",,,,\n";
+        if (i == 2 || i == 3)
+            csv += "Calderas a gas,Lote,Serie 1,Caldera mural,,2001-,E1: Primera\n";
+        if (i == 1100)
+            csv += "Calderas a gas,Lote,SERIE 1,,Gas envasado,-2009,E1: | E2: Segunda\n";
+    }
+    const auto count = [&](const std::string& sql) {
+        return m_app->db().read([&](store::Connection& c) { return c.queryOne(sql)->integer(0); });
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::istringstream in(csv);
+        const auto summary = app::importCatalogue(m_app->db(), in);
+        EXPECT_EQ(summary.rows, 1203);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ct_modelos m JOIN ct_marcas b ON b.id = m.marca_id "
+                        "WHERE b.nombre = 'Lote'"),
+                  1200);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ct_codigos_error"), 4 + 2);
+    }
+    auto serie = m_app->db().read([&](store::Connection& c) {
+        return c.queryOne("SELECT m.nombre, m.tipo_equipo, m.combustible, m.anio_desde, m.anio_hasta, k.nombre, m.id "
+                          "FROM ct_modelos m JOIN ct_categorias k ON k.id = m.categoria_id WHERE m.slug = 'serie-1'");
+    });
+    ASSERT_TRUE(serie);
+    EXPECT_EQ(serie->text(0), "SERIE 1");
+    EXPECT_EQ(serie->text(1), "Caldera mural");
+    EXPECT_EQ(serie->text(2), "Gas envasado");
+    EXPECT_EQ(serie->integer(3), 2001);
+    EXPECT_EQ(serie->integer(4), 2009);
+    EXPECT_EQ(serie->text(5), "Calderas a gas");
+    std::map<std::string, std::string> titulos;
+    const auto found = buscar("serie 1 e");
+    for (const auto& codigo : found["codigos_error"])
+        titulos[codigo["codigo"]] = codigo["titulo"];
+    // An empty meaning keeps the one before.
+    EXPECT_EQ(titulos, (std::map<std::string, std::string>{{"E1", "Primera"}, {"E2", "Segunda"}}));
+    EXPECT_EQ(buscar("serie 1199")["modelos"].size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CentroTecnicoTest, ::testing::ValuesIn(availableBackends()), backendName);

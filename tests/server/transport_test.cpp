@@ -288,12 +288,12 @@ TEST_P(TransportTest, ABodyOverTheLimitIsRefusedBeforeItIsRead)
         std::string type;
         std::size_t length;
     };
-    // JSON bodies may reach 2 MB, uploads 40 MB.
+    // JSON bodies may reach 2 MB, multipart ones 40 MB, where a route sets no limit of its own.
     for (const auto& c :
          {Case{"application/json", (2u << 20) + 1}, Case{"multipart/form-data; boundary=x", (40u << 20) + 1}}) {
         SCOPED_TRACE(c.type);
         RawConnection conn(m_app->port());
-        conn.send("POST /empresa/upload_logo.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + token
+        conn.send("POST /clientes/save.php HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer " + token
                   + "\r\nContent-Type: " + c.type + "\r\nContent-Length: " + std::to_string(c.length) + "\r\n\r\n");
         RawAnswer a;
         ASSERT_TRUE(conn.read(a, false, 2s)); // no byte of the body was sent

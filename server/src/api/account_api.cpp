@@ -64,7 +64,9 @@ nlohmann::json account(RequestContext& ctx)
     });
 }
 
-constexpr std::size_t kMaxProfileImageBytes = 2u << 20;
+constexpr UploadLimits kProfileImageUpload{"profile_image", 2u << 20, "Falta la foto de perfil.",
+                                           "La foto de perfil está vacía.",
+                                           "La foto de perfil no puede superar los 2 MB."};
 constexpr const char* kWrongPassword = "La contraseña actual es incorrecta.";
 
 struct Account
@@ -165,9 +167,7 @@ nlohmann::json changePassword(RequestContext& ctx, auth::LoginThrottle& throttle
 
 nlohmann::json uploadProfileImage(RequestContext& ctx)
 {
-    const auto file = uploadedFile(ctx.req, {"profile_image", kMaxProfileImageBytes, "Falta la foto de perfil.",
-                                             "La foto de perfil está vacía.",
-                                             "La foto de perfil no puede superar los 2 MB."});
+    const auto file = uploadedFile(ctx.req, kProfileImageUpload);
     const auto type = sniffImage(file.content);
     if (!type)
         throw ApiError::badRequest("La foto de perfil debe ser una imagen PNG, JPEG o WebP.");
@@ -245,6 +245,7 @@ void addAccountRoutes(http::Router& router, auth::LoginThrottle& throttle)
     router.post("/account/change_password.php", Access::User,
                 [&throttle](RequestContext& ctx) { return changePassword(ctx, throttle); });
     router.post("/account/upload_profile_image.php", Access::User, uploadProfileImage);
+    limitUploadBody(router, "/account/upload_profile_image.php", kProfileImageUpload);
     router.post("/account/delete_profile_image.php", Access::User, deleteProfileImage);
     router.post("/account/request_account_deletion.php", Access::Public,
                 [&throttle](RequestContext& ctx) { return requestAccountDeletion(ctx, throttle); });

@@ -152,7 +152,7 @@ std::string baseName(const std::string& name)
 
 nlohmann::json storeUpload(RequestContext& ctx, const char* purpose, const char* missing)
 {
-    // The whole body has been read by now: the transport's own limit keeps it near this size.
+    // The transport read at most the route's limit (the file's plus the multipart allowance).
     const auto file = uploadedFile(ctx.req, {"archivo", kMaxUploadBytes, missing, "El archivo está vacío.",
                                              kUploadTooLarge});
     const auto type = sniffDocument(file.content, file.filename);
@@ -177,6 +177,7 @@ void addAportesRoutes(http::Router& router)
     router.get("/centro-tecnico/aportes.php", Access::User, aportes);
     router.post("/centro-tecnico/aportes.php", Access::User, crearAporte);
     router.post("/centro-tecnico/aporte_upload.php", Access::User, subirArchivo);
+    limitUploadBody(router, "/centro-tecnico/aporte_upload.php", kLibraryUpload);
 }
 
 } // namespace obr::api::ct

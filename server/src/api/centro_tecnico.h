@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/files.h"
+
 #include "http/router.h"
 #include "store/database.h"
 
@@ -18,6 +20,9 @@ bool isTipo(std::string_view code);
 
 inline constexpr std::size_t kMaxUploadBytes = 30u << 20;
 inline constexpr const char* kUploadTooLarge = "El archivo debe pesar menos de 30 MB.";
+// What the transport allows a library upload route to send (the missing-file text is the route's own).
+inline constexpr UploadLimits kLibraryUpload{"archivo", kMaxUploadBytes, "Falta el archivo.", "El archivo está vacío.",
+                                             kUploadTooLarge};
 
 // Lower-case ASCII words joined by '-': "Calderas a gas" -> "calderas-a-gas",
 // accents of Spanish letters removed. Empty when nothing is left.

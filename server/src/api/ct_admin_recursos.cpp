@@ -282,6 +282,7 @@ void addRecursosRoutes(http::Router& router)
     });
     router.post(base + "recurso_upload.php", Access::Admin,
                 [](RequestContext& ctx) { return storeUpload(ctx, kPurpose, "Falta el archivo del recurso."); });
+    limitUploadBody(router, base + "recurso_upload.php", kLibraryUpload);
 }
 
 } // namespace obr::api::ct::admin

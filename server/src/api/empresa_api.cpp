@@ -12,7 +12,8 @@ using http::RequestContext;
 
 namespace {
 
-constexpr std::size_t kMaxLogoBytes = 5u << 20;
+constexpr UploadLimits kLogoUpload{"logo", 5u << 20, "Falta el archivo del logo.", "El archivo del logo está vacío.",
+                                   "El logo no puede superar los 5 MB."};
 
 constexpr TextField kFields[] = {
     {"nombre_comercial", 120, "El nombre comercial"},
@@ -80,8 +81,7 @@ nlohmann::json save(RequestContext& ctx)
 
 nlohmann::json uploadLogo(RequestContext& ctx)
 {
-    const auto file = uploadedFile(ctx.req, {"logo", kMaxLogoBytes, "Falta el archivo del logo.",
-                                             "El archivo del logo está vacío.", "El logo no puede superar los 5 MB."});
+    const auto file = uploadedFile(ctx.req, kLogoUpload);
     const auto type = sniffImage(file.content);
     if (!type)
         throw ApiError::badRequest("El logo debe ser una imagen PNG, JPEG o WebP.");
@@ -103,6 +103,7 @@ void addEmpresaRoutes(http::Router& router)
     router.get("/empresa/get.php", Access::User, get);
     router.post("/empresa/save.php", Access::User, save);
     router.post("/empresa/upload_logo.php", Access::User, uploadLogo);
+    limitUploadBody(router, "/empresa/upload_logo.php", kLogoUpload);
 }
 
 } // namespace obr::api

@@ -65,6 +65,11 @@ http::FormPart uploadedFile(const http::Request& req, const UploadLimits& limits
     return file;
 }
 
+void limitUploadBody(http::Router& router, const std::string& path, const UploadLimits& limits)
+{
+    router.limitBody(path, limits.maxBytes + kMultipartAllowance, limits.tooLarge);
+}
+
 std::string storeFile(store::Connection& c, std::int64_t userId, const std::string& purpose,
                       const std::string& contentType, const std::string& extension, const std::string& fileName,
                       const std::string& bytes)

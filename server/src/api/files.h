@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/message.h"
+#include "http/router.h"
 #include "store/database.h"
 
 #include <optional>
@@ -35,6 +36,12 @@ struct UploadLimits
 
 // The request's file part, checked against the limits (the type is the caller's to check).
 http::FormPart uploadedFile(const http::Request& req, const UploadLimits& limits);
+
+// What a multipart body may carry besides its file: boundaries and the part's headers.
+inline constexpr std::size_t kMultipartAllowance = 64 * 1024;
+// Declares the upload route's body limit (the file's plus the multipart allowance), so
+// the transport refuses a larger body with the same words before reading it.
+void limitUploadBody(http::Router& router, const std::string& path, const UploadLimits& limits);
 
 // Stores an uploaded file and returns its key: 64 random hex characters and an
 // extension. Whoever has the address can fetch the file, so the key must not be guessable.

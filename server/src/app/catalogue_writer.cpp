@@ -169,6 +169,149 @@ std::pair<std::optional<int>, std::optional<int>> years(std::string text, int li
     return range;
 }
 
+// The import's models and codes, written a few hundred rows per statement: one
+// statement (and on PostgreSQL one round of the search index) per batch instead of
+// one per row. Each row keeps the upsert rules of CatalogueWriter; a key repeated
+// within a batch is merged first by the same rules, as if written in turn.
+class ImportBatch
+{
+public:
+    static constexpr std::size_t kModelos = 500;
+    static constexpr std::size_t kCodigos = 1000;
+
+    ImportBatch(store::Connection& c, std::int64_t now)
+        : m_c(c)
+        , m_now(now)
+    { }
+
+    void modelo(std::int64_t categoriaId, std::int64_t marcaId, const std::string& nombre,
+                const std::string& tipoEquipo, const std::string& combustible, std::optional<int> desde,
+                std::optional<int> hasta, const std::vector<std::pair<std::string, std::string>>& codigos)
+    {
+        auto slug = requiredSlug(nombre, "el modelo");
+        auto [it, added] = m_modeloIndex.try_emplace({marcaId, slug}, m_modelos.size());
+        if (added) {
+            m_modelos.push_back({categoriaId, marcaId, nombre, std::move(slug), tipoEquipo, combustible, desde, hasta});
+        } else {
+            auto& m = m_modelos[it->second];
+            m.categoriaId = categoriaId;
+            m.nombre = nombre;
+            if (!tipoEquipo.empty())
+                m.tipoEquipo = tipoEquipo;
+            if (!combustible.empty())
+                m.combustible = combustible;
+            if (desde)
+                m.desde = desde;
+            if (hasta)
+                m.hasta = hasta;
+        }
+        for (const auto& [codigo, titulo] : codigos) {
+            auto [c, fresh] = m_codigoIndex.try_emplace({it->second, codigo}, m_codigos.size());
+            if (fresh)
+                m_codigos.push_back({it->second, codigo, titulo});
+            else if (!titulo.empty())
+                m_codigos[c->second].titulo = titulo;
+        }
+        if (m_modelos.size() >= kModelos)
+            flush();
+    }
+
+    void flush()
+    {
+        std::vector<std::int64_t> ids(m_modelos.size());
+        for (std::size_t start = 0; start < m_modelos.size(); start += kModelos)
+            writeModelos(start, std::min(m_modelos.size(), start + kModelos), ids);
+        for (std::size_t start = 0; start < m_codigos.size(); start += kCodigos)
+            writeCodigos(start, std::min(m_codigos.size(), start + kCodigos), ids);
+        m_modelos.clear();
+        m_modeloIndex.clear();
+        m_codigos.clear();
+        m_codigoIndex.clear();
+    }
+
+private:
+    struct Modelo
+    {
+        std::int64_t categoriaId;
+        std::int64_t marcaId;
+        std::string nombre;
+        std::string slug;
+        std::string tipoEquipo;
+        std::string combustible;
+        std::optional<int> desde;
+        std::optional<int> hasta;
+    };
+    struct Codigo
+    {
+        std::size_t modelo; // index into m_modelos
+        std::string codigo;
+        std::string titulo;
+    };
+
+    static std::string tuples(std::size_t rows, std::size_t columns)
+    {
+        std::string one = "(?";
+        for (std::size_t i = 1; i < columns; ++i)
+            one += ", ?";
+        one += ")";
+        std::string out;
+        out.reserve(rows * (one.size() + 2));
+        for (std::size_t i = 0; i < rows; ++i)
+            out += (i ? ", " : "") + one;
+        return out;
+    }
+
+    void writeModelos(std::size_t from, std::size_t to, std::vector<std::int64_t>& ids)
+    {
+        store::Params params;
+        params.reserve((to - from) * 10);
+        for (std::size_t i = from; i < to; ++i) {
+            const auto& m = m_modelos[i];
+            params.insert(params.end(), {m.categoriaId, m.marcaId, m.nombre, m.slug, m.tipoEquipo, m.combustible,
+                                         optional(m.desde), optional(m.hasta), m_now, m_now});
+        }
+        const auto rows = m_c.query(
+            "INSERT INTO ct_modelos (categoria_id, marca_id, nombre, slug, tipo_equipo, combustible, anio_desde, "
+            "anio_hasta, created_at, updated_at) VALUES "
+                + tuples(to - from, 10)
+                + " ON CONFLICT (marca_id, slug) DO UPDATE SET categoria_id = excluded.categoria_id, "
+                  "nombre = excluded.nombre, "
+                  "tipo_equipo = CASE WHEN excluded.tipo_equipo = '' THEN ct_modelos.tipo_equipo "
+                  "ELSE excluded.tipo_equipo END, "
+                  "combustible = CASE WHEN excluded.combustible = '' THEN ct_modelos.combustible "
+                  "ELSE excluded.combustible END, "
+                  "anio_desde = COALESCE(excluded.anio_desde, ct_modelos.anio_desde), "
+                  "anio_hasta = COALESCE(excluded.anio_hasta, ct_modelos.anio_hasta), "
+                  "updated_at = excluded.updated_at RETURNING id, marca_id, slug",
+            params);
+        for (const auto& row : rows)
+            ids[m_modeloIndex.at({row.integer(1), row.text(2)})] = row.integer(0);
+    }
+
+    void writeCodigos(std::size_t from, std::size_t to, const std::vector<std::int64_t>& ids)
+    {
+        store::Params params;
+        params.reserve((to - from) * 5);
+        for (std::size_t i = from; i < to; ++i) {
+            const auto& c = m_codigos[i];
+            params.insert(params.end(), {ids[c.modelo], c.codigo, c.titulo, m_now, m_now});
+        }
+        m_c.execute("INSERT INTO ct_codigos_error (modelo_id, codigo, titulo, created_at, updated_at) VALUES "
+                        + tuples(to - from, 5)
+                        + " ON CONFLICT (modelo_id, codigo) DO UPDATE SET "
+                          "titulo = CASE WHEN excluded.titulo = '' THEN ct_codigos_error.titulo "
+                          "ELSE excluded.titulo END, updated_at = excluded.updated_at",
+                    params);
+    }
+
+    store::Connection& m_c;
+    std::int64_t m_now;
+    std::vector<Modelo> m_modelos;
+    std::map<std::pair<std::int64_t, std::string>, std::size_t> m_modeloIndex;
+    std::vector<Codigo> m_codigos;
+    std::map<std::pair<std::size_t, std::string>, std::size_t> m_codigoIndex;
+};
+
 } // namespace
 
 ImportSummary importCatalogue(store::Database& db, std::istream& csv)
@@ -194,6 +337,7 @@ ImportSummary importCatalogue(store::Database& db, std::istream& csv)
 
     const auto summary = db.write([&](store::Connection& c) {
         CatalogueWriter writer(c);
+        ImportBatch batch(c, util::nowSeconds());
         ImportSummary summary;
         std::vector<std::string> fields;
         line = 1;
@@ -212,9 +356,8 @@ ImportSummary importCatalogue(store::Database& db, std::istream& csv)
                 const auto categoriaId = writer.categoria(cell("categoria"));
                 const auto marcaId = writer.marca(cell("marca"));
                 const auto [desde, hasta] = years(cell("anios"), first);
-                const auto modeloId = writer.modelo(categoriaId, marcaId, cell("modelo"), cell("tipo_equipo"),
-                                                    cell("combustible"), desde, hasta);
                 const std::string codigos = cell("codigos_error");
+                std::vector<std::pair<std::string, std::string>> pares;
                 std::size_t start = 0;
                 while (start <= codigos.size()) {
                     auto end = codigos.find('|', start);
@@ -228,9 +371,11 @@ ImportSummary importCatalogue(store::Database& db, std::istream& csv)
                     const std::string code = http::trim(item.substr(0, colon));
                     if (code.empty())
                         throw std::runtime_error("un código de error no tiene código");
-                    writer.codigo(modeloId, code, colon == std::string::npos ? "" : http::trim(item.substr(colon + 1)));
+                    pares.emplace_back(code, colon == std::string::npos ? "" : http::trim(item.substr(colon + 1)));
                     ++summary.codigos;
                 }
+                batch.modelo(categoriaId, marcaId, cell("modelo"), cell("tipo_equipo"), cell("combustible"), desde,
+                             hasta, pares);
             } catch (const store::StoreError&) {
                 throw;
             } catch (const std::exception& e) {
@@ -240,6 +385,7 @@ ImportSummary importCatalogue(store::Database& db, std::istream& csv)
             }
             ++summary.rows;
         }
+        batch.flush();
         return summary;
     });
     // Fresh statistics, or the planner keeps guessing from an empty catalogue and scans it whole.

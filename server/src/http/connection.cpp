@@ -16,6 +16,23 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The absolute form (RFC 9112 §3.2.2) names the same resource as its path.
+std::string_view originForm(std::string_view target)
+{
+    if (target.size() > 8
+        && (beast::iequals(target.substr(0, 7), "http://") || beast::iequals(target.substr(0, 8), "https://"))) {
+        const auto slash = target.find('/', target.find("//") + 2);
+        return slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+    }
+    return target;
+}
+
+std::string requestPath(std::string_view target)
+{
+    target = originForm(target);
+    return decodeUrl(target.substr(0, target.find('?')), false);
+}
+
 // One client connection: reads a request (strictly framed), hands it to a worker,
 // writes the answer, and waits for the next one without holding a thread.
 class Connection final : public ConnectionControl, public std::enable_shared_from_this<Connection>
@@ -170,16 +187,25 @@ private:
         if (!expect.empty() && !beast::iequals(expect, "100-continue"))
             return refuse(417);
 
-        // The largest body this request may have, known before reading any of it.
+        // The largest body this request may have, known before reading any of it: the
+        // route's own, else the server's for its kind.
         const auto type = msg[bhttp::field::content_type];
         const bool multipart = type.size() >= 19 && beast::iequals(type.substr(0, 19), "multipart/form-data");
-        const std::uint64_t limit = multipart ? m_limits.maxBodyBytes : m_limits.maxOtherBodyBytes;
+        std::uint64_t limit = multipart ? m_limits.maxBodyBytes : m_limits.maxOtherBodyBytes;
+        m_tooLarge.clear();
+        if (m_server.bodyLimits) {
+            const auto target = msg.target();
+            if (auto own = m_server.bodyLimits(requestPath(std::string_view(target.data(), target.size())))) {
+                limit = own->bytes;
+                m_tooLarge = std::move(own->message);
+            }
+        }
         m_parser->body_limit(limit);
         if (m_parser->is_done())
             return dispatch();
         const auto length = m_parser->content_length();
         if (length && *length > limit)
-            return refuse(413);
+            return refuse(413, m_tooLarge);
         const std::uint64_t reserve = length ? *length : limit;
         if (m_server.bufferedBodyBytes.fetch_add(reserve) + reserve > m_limits.maxBufferedBodyBytes) {
             m_server.bufferedBodyBytes.fetch_sub(reserve);
@@ -228,7 +254,7 @@ private:
             return;
         if (ec) {
             if (ec == bhttp::error::body_limit)
-                return refuse(413);
+                return refuse(413, m_tooLarge);
             if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message || ec == asio::error::eof
                 || ec == asio::error::operation_aborted || ec == asio::error::connection_reset || m_timedOut)
                 return closeNow();
@@ -253,13 +279,7 @@ private:
         req->method = std::string(msg.method_string());
         req->target = std::string(msg.target());
         req->version = msg.version();
-        std::string_view target = req->target;
-        // The absolute form (RFC 9112 §3.2.2) names the same resource as its path.
-        if (target.size() > 8
-            && (beast::iequals(target.substr(0, 7), "http://") || beast::iequals(target.substr(0, 8), "https://"))) {
-            const auto slash = target.find('/', target.find("//") + 2);
-            target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
-        }
+        std::string_view target = originForm(req->target);
         const auto q = target.find('?');
         req->path = decodeUrl(target.substr(0, q), false);
         if (q != std::string_view::npos)
@@ -408,7 +428,8 @@ private:
 
     // ------------------------------------------------------------ closing
 
-    void refuse(int status)
+    // `message`: the route's own words for the refusal, else the transport's.
+    void refuse(int status, const std::string& message = {})
     {
         disarm();
         m_parser.reset();
@@ -417,7 +438,7 @@ private:
         req.method = "GET";
         Response res;
         res.status = status;
-        res.set_content(errorJson(status), "application/json");
+        res.set_content(message.empty() ? errorJson(status) : errorJson(message), "application/json");
         if (status == 503)
             res.set_header("Retry-After", "1");
         Outgoing out = serialize(req, res, false);
@@ -499,6 +520,7 @@ private:
     std::size_t m_bodySent = 0;
     std::string m_remoteAddr;
     int m_remotePort = 0;
+    std::string m_tooLarge; // the route's refusal of a body over its limit
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <boost/beast/core/string.hpp>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace obr::http {
@@ -174,6 +175,11 @@ std::string errorJson(int status)
         break;
     }
     return std::string("{\"ok\":false,\"error\":\"") + message + "\"}";
+}
+
+std::string errorJson(std::string_view message)
+{
+    return nlohmann::json{{"ok", false}, {"error", message}}.dump();
 }
 
 Outgoing serialize(const Request& req, Response& res, bool keepAlive)

@@ -54,5 +54,7 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive);
 
 // The transport's own refusals, in the API's JSON envelope.
 std::string errorJson(int status);
+// The envelope around a message of our own.
+std::string errorJson(std::string_view message);
 
 } // namespace obr::http

@@ -42,6 +42,18 @@ void Router::getPrefix(const std::string& prefix, RawHandler handler)
     m_prefixes.emplace_back(prefix, std::move(handler));
 }
 
+void Router::limitBody(const std::string& path, std::uint64_t bytes, std::string message)
+{
+    m_bodyLimits[path] = BodyLimit{bytes, std::move(message)};
+}
+
+std::optional<BodyLimit> Router::bodyLimit(std::string_view path) const
+{
+    if (auto it = m_bodyLimits.find(path); it != m_bodyLimits.end())
+        return it->second;
+    return std::nullopt;
+}
+
 std::string RequestContext::publicBaseUrl() const
 {
     if (!m_limits.publicUrl.empty())

@@ -4,6 +4,7 @@
 #include "http/json_writer.h"
 #include "http/list_cache.h"
 #include "http/message.h"
+#include "http/server.h"
 
 #include <nlohmann/json.hpp>
 
@@ -102,6 +103,11 @@ public:
     void getCachedList(const std::string& path, Access access, WriterHandler handler);
     // Public GET for every path under the prefix.
     void getPrefix(const std::string& prefix, RawHandler handler);
+    // The largest body the path takes (uploads): the transport refuses a larger one
+    // with `message` before reading it.
+    void limitBody(const std::string& path, std::uint64_t bytes, std::string message);
+    // For the transport, from its I/O thread: routes are fixed once serving starts.
+    std::optional<BodyLimit> bodyLimit(std::string_view path) const;
 
     // Answers every request, always with the JSON envelope.
     // Every writing transaction of an authenticated request's handler bumps that user's
@@ -126,6 +132,7 @@ private:
     RouterLimits m_limits;
     std::map<std::string, std::map<std::string, Route>> m_routes; // path -> method -> route
     std::vector<std::pair<std::string, RawHandler>> m_prefixes;
+    std::map<std::string, BodyLimit, std::less<>> m_bodyLimits;
     ListCache m_cache;
     SpoolCache m_spoolCache;
 };

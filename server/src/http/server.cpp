@@ -101,13 +101,13 @@ void HttpServer::Impl::forceCloseAll()
         asio::post(c->executor(), [c] { c->forceClose(); });
 }
 
-HttpServer::HttpServer(ServerLimits limits, RequestHandler handler)
+HttpServer::HttpServer(ServerLimits limits, RequestHandler handler, BodyLimitLookup bodyLimits)
     : m_limits(limits)
 {
     // sendfile() to a client that went away raises SIGPIPE (send() is told not to):
     // a closed connection must never end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    m_impl = std::make_unique<Impl>(*this, std::move(handler));
+    m_impl = std::make_unique<Impl>(*this, std::move(handler), std::move(bodyLimits));
 }
 
 HttpServer::~HttpServer() = default;

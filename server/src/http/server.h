@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace obr::http {
 
@@ -34,6 +36,18 @@ struct ServerLimits
 // Runs on a worker thread: fills the response for a complete request.
 using RequestHandler = std::function<void(Request&, Response&)>;
 
+// The largest body a path takes and the message that refuses a larger one (413). A
+// body announced larger is refused before any of it is read; a chunked one is cut
+// off as soon as it passes the limit.
+struct BodyLimit
+{
+    std::uint64_t bytes;
+    std::string message;
+};
+// Called on the I/O thread with each request's decoded path; nullopt: the server's
+// own limits (maxBodyBytes for multipart, maxOtherBodyBytes for the rest).
+using BodyLimitLookup = std::function<std::optional<BodyLimit>(std::string_view path)>;
+
 // An HTTP/1.1 server (RFC 9112) on Boost.Beast and Asio. Framing is strict: a
 // request whose length is ambiguous is refused with 400 and the connection closed,
 // every body is read in full or the connection closed, pipelined requests are
@@ -43,7 +57,7 @@ using RequestHandler = std::function<void(Request&, Response&)>;
 class HttpServer
 {
 public:
-    HttpServer(ServerLimits limits, RequestHandler handler);
+    HttpServer(ServerLimits limits, RequestHandler handler, BodyLimitLookup bodyLimits = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -31,9 +31,10 @@ std::shared_ptr<ConnectionControl> makeConnection(HttpServer::Impl& server, tcp:
 
 struct HttpServer::Impl
 {
-    Impl(HttpServer& owner, RequestHandler h)
+    Impl(HttpServer& owner, RequestHandler h, BodyLimitLookup limits)
         : server(owner)
         , handler(std::move(h))
+        , bodyLimits(std::move(limits))
         , control(asio::make_strand(ioc))
         , acceptor(control)
         , acceptPause(control)
@@ -48,6 +49,7 @@ struct HttpServer::Impl
 
     HttpServer& server;
     RequestHandler handler;
+    BodyLimitLookup bodyLimits;
     asio::io_context ioc;
     // The acceptor, the stop sequence and their timers live on this strand.
     asio::strand<asio::io_context::executor_type> control;

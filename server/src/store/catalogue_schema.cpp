@@ -315,3 +315,111 @@ CREATE TRIGGER ct_codigos_indexar AFTER INSERT OR UPDATE OF codigo, titulo, desc
 )SQL";
 
 } // namespace obr::store::schema
+
+namespace obr::store::schema {
+
+// Search and bulk writes at catalogue scale on PostgreSQL.
+// - The index rows carry what the search orders by (the exact-match key and the
+//   tie-breaks), so a search ranks and cuts inside the index table and joins only
+//   the rows it returns, not every match.
+// - Statement-level triggers with transition tables index a multi-row write in
+//   one pass instead of once per row; unchanged rows are not re-indexed.
+const char* const kCatalogueSearchBatchPostgres = R"SQL(
+ALTER TABLE ct_modelos_fts ADD COLUMN exacto TEXT NOT NULL DEFAULT '', ADD COLUMN orden TEXT NOT NULL DEFAULT '';
+ALTER TABLE ct_recursos_fts ADD COLUMN exacto TEXT NOT NULL DEFAULT '', ADD COLUMN orden TEXT NOT NULL DEFAULT '';
+ALTER TABLE ct_codigos_fts ADD COLUMN exacto TEXT NOT NULL DEFAULT '', ADD COLUMN orden TEXT NOT NULL DEFAULT '',
+    ADD COLUMN orden2 TEXT NOT NULL DEFAULT '';
+
+CREATE OR REPLACE FUNCTION ct_indexar_modelos(ids BIGINT[]) RETURNS void LANGUAGE sql AS $$
+    INSERT INTO ct_modelos_fts (id, doc, exacto, orden)
+    SELECT id, ct_documento(principal, contexto), lower(principal), principal FROM ct_modelos_doc
+    WHERE id = ANY(ids)
+    ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc, exacto = EXCLUDED.exacto, orden = EXCLUDED.orden $$;
+CREATE OR REPLACE FUNCTION ct_indexar_recursos(ids BIGINT[]) RETURNS void LANGUAGE sql AS $$
+    INSERT INTO ct_recursos_fts (id, doc, exacto, orden)
+    SELECT id, ct_documento(principal, contexto), lower(principal), principal FROM ct_recursos_doc
+    WHERE id = ANY(ids)
+    ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc, exacto = EXCLUDED.exacto, orden = EXCLUDED.orden $$;
+CREATE OR REPLACE FUNCTION ct_indexar_codigos(ids BIGINT[]) RETURNS void LANGUAGE sql AS $$
+    INSERT INTO ct_codigos_fts (id, doc, exacto, orden, orden2)
+    SELECT d.id, ct_documento(d.principal, d.contexto), lower(e.codigo), e.codigo, m.nombre
+    FROM ct_codigos_doc d JOIN ct_codigos_error e ON e.id = d.id JOIN ct_modelos m ON m.id = e.modelo_id
+    WHERE d.id = ANY(ids)
+    ON CONFLICT (id) DO UPDATE SET doc = EXCLUDED.doc, exacto = EXCLUDED.exacto, orden = EXCLUDED.orden,
+        orden2 = EXCLUDED.orden2 $$;
+SELECT ct_indexar_modelos(ARRAY(SELECT id FROM ct_modelos));
+SELECT ct_indexar_recursos(ARRAY(SELECT id FROM ct_recursos));
+SELECT ct_indexar_codigos(ARRAY(SELECT id FROM ct_codigos_error));
+
+DROP TRIGGER ct_modelos_indexar ON ct_modelos;
+DROP FUNCTION ct_modelos_indexar();
+DROP TRIGGER ct_recursos_indexar ON ct_recursos;
+DROP FUNCTION ct_recursos_indexar();
+DROP TRIGGER ct_codigos_indexar ON ct_codigos_error;
+DROP FUNCTION ct_codigos_indexar();
+
+CREATE FUNCTION ct_modelos_indexar_nuevos() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM ct_indexar_modelos(ARRAY(SELECT id FROM nuevos));
+    RETURN NULL;
+END $$;
+CREATE TRIGGER ct_modelos_indexar_nuevos AFTER INSERT ON ct_modelos REFERENCING NEW TABLE AS nuevos
+    FOR EACH STATEMENT EXECUTE FUNCTION ct_modelos_indexar_nuevos();
+-- Resources and codes carry their model's and brand's names.
+CREATE FUNCTION ct_modelos_indexar_cambios() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    renombrados BIGINT[];
+BEGIN
+    PERFORM ct_indexar_modelos(ARRAY(
+        SELECT n.id FROM nuevos n JOIN viejos o ON o.id = n.id
+        WHERE (o.nombre, o.marca_id, o.categoria_id, o.tipo_equipo, o.combustible, o.descripcion)
+              IS DISTINCT FROM (n.nombre, n.marca_id, n.categoria_id, n.tipo_equipo, n.combustible, n.descripcion)));
+    renombrados := ARRAY(SELECT n.id FROM nuevos n JOIN viejos o ON o.id = n.id
+                         WHERE o.nombre IS DISTINCT FROM n.nombre OR o.marca_id IS DISTINCT FROM n.marca_id);
+    IF cardinality(renombrados) > 0 THEN
+        PERFORM ct_indexar_recursos(ARRAY(SELECT id FROM ct_recursos WHERE modelo_id = ANY(renombrados)));
+        PERFORM ct_indexar_codigos(ARRAY(SELECT id FROM ct_codigos_error WHERE modelo_id = ANY(renombrados)));
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER ct_modelos_indexar_cambios AFTER UPDATE ON ct_modelos REFERENCING OLD TABLE AS viejos
+    NEW TABLE AS nuevos FOR EACH STATEMENT EXECUTE FUNCTION ct_modelos_indexar_cambios();
+
+CREATE FUNCTION ct_recursos_indexar_nuevos() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM ct_indexar_recursos(ARRAY(SELECT id FROM nuevos));
+    RETURN NULL;
+END $$;
+CREATE TRIGGER ct_recursos_indexar_nuevos AFTER INSERT ON ct_recursos REFERENCING NEW TABLE AS nuevos
+    FOR EACH STATEMENT EXECUTE FUNCTION ct_recursos_indexar_nuevos();
+CREATE FUNCTION ct_recursos_indexar_cambios() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM ct_indexar_recursos(ARRAY(
+        SELECT n.id FROM nuevos n JOIN viejos o ON o.id = n.id
+        WHERE (o.titulo, o.tipo, o.descripcion, o.version_documento, o.idioma, o.modelo_id)
+              IS DISTINCT FROM (n.titulo, n.tipo, n.descripcion, n.version_documento, n.idioma, n.modelo_id)));
+    RETURN NULL;
+END $$;
+CREATE TRIGGER ct_recursos_indexar_cambios AFTER UPDATE ON ct_recursos REFERENCING OLD TABLE AS viejos
+    NEW TABLE AS nuevos FOR EACH STATEMENT EXECUTE FUNCTION ct_recursos_indexar_cambios();
+
+CREATE FUNCTION ct_codigos_indexar_nuevos() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM ct_indexar_codigos(ARRAY(SELECT id FROM nuevos));
+    RETURN NULL;
+END $$;
+CREATE TRIGGER ct_codigos_indexar_nuevos AFTER INSERT ON ct_codigos_error REFERENCING NEW TABLE AS nuevos
+    FOR EACH STATEMENT EXECUTE FUNCTION ct_codigos_indexar_nuevos();
+CREATE FUNCTION ct_codigos_indexar_cambios() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM ct_indexar_codigos(ARRAY(
+        SELECT n.id FROM nuevos n JOIN viejos o ON o.id = n.id
+        WHERE (o.codigo, o.titulo, o.descripcion, o.causas, o.solucion, o.modelo_id)
+              IS DISTINCT FROM (n.codigo, n.titulo, n.descripcion, n.causas, n.solucion, n.modelo_id)));
+    RETURN NULL;
+END $$;
+CREATE TRIGGER ct_codigos_indexar_cambios AFTER UPDATE ON ct_codigos_error REFERENCING OLD TABLE AS viejos
+    NEW TABLE AS nuevos FOR EACH STATEMENT EXECUTE FUNCTION ct_codigos_indexar_cambios();
+)SQL";
+
+} // namespace obr::store::schema

@@ -188,6 +188,7 @@ CREATE INDEX account_deletion_status ON account_deletion_requests(status, reques
 )SQL"},
         {11, "back-office: suspensions, activity log, kept deletion requests", schema::kBackoffice, "",
          schema::kBackofficePostgres},
+        {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},
     };
     return all;
 }
@@ -232,7 +233,8 @@ int migrate(Database& db, int upTo)
                 c.query("SELECT pg_advisory_xact_lock(727274)");
             if (c.queryOne("SELECT 1 FROM schema_migrations WHERE version = ?", {std::int64_t(m.version)}))
                 return;
-            c.script(forDialect(m.sql, db.dialect()));
+            if (*m.sql)
+                c.script(forDialect(m.sql, db.dialect()));
             if (const char* extra = pg ? m.postgresSql : m.sqliteSql; *extra)
                 c.script(extra);
             c.execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",

@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <list>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace obr::store {
@@ -168,11 +170,16 @@ public:
     }
 
     void begin(bool) override { script("BEGIN"); }
-    void commit() override { script("COMMIT"); }
+    void commit() override
+    {
+        script("COMMIT");
+        dropStale();
+    }
     void rollback() override
     {
         if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
             script("ROLLBACK");
+        dropStale();
     }
     bool healthy() const override
     {
@@ -188,12 +195,62 @@ private:
         std::vector<int> formats;
     };
 
+    // Each statement is parsed once per connection and then reused; the server also keeps
+    // its plan when a generic one costs no more than planning each time. The least
+    // recently used ones go when the cache is full.
+    static constexpr std::size_t kMaxPrepared = 256;
+
+    const std::string& prepared(std::string_view sql, int nParams)
+    {
+        std::string text = numberPlaceholders(sql);
+        if (auto it = m_prepared.find(text); it != m_prepared.end()) {
+            m_recent.splice(m_recent.begin(), m_recent, it->second.recent);
+            return it->second.name;
+        }
+        if (m_prepared.size() >= kMaxPrepared) {
+            auto oldest = m_prepared.find(m_recent.back());
+            Result r(PQexec(m_conn, ("DEALLOCATE " + oldest->second.name).c_str()));
+            m_prepared.erase(oldest);
+            m_recent.pop_back();
+        }
+        std::string name = "obr" + std::to_string(++m_statements);
+        Result r(PQprepare(m_conn, name.c_str(), text.c_str(), nParams, nullptr));
+        check(r.get());
+        m_recent.push_front(text);
+        auto& entry = m_prepared[std::move(text)];
+        entry.name = std::move(name);
+        entry.recent = m_recent.begin();
+        return entry.name;
+    }
+
+    // A statement that failed may have failed for its cached plan (a table changed under
+    // it): the next use prepares it again.
+    void forget(std::string_view sql)
+    {
+        auto it = m_prepared.find(numberPlaceholders(sql));
+        if (it == m_prepared.end())
+            return;
+        if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+            Result(PQexec(m_conn, ("DEALLOCATE " + it->second.name).c_str()));
+        else
+            m_stale.push_back(it->second.name);
+        m_recent.erase(it->second.recent);
+        m_prepared.erase(it);
+    }
+
+    void dropStale()
+    {
+        for (const auto& name : m_stale)
+            Result(PQexec(m_conn, ("DEALLOCATE " + name).c_str()));
+        m_stale.clear();
+    }
+
     void send(std::string_view sql, const Params& params)
     {
         Bound b = bind(params);
-        const std::string text = numberPlaceholders(sql);
-        if (!PQsendQueryParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, b.values.data(),
-                               b.lengths.data(), b.formats.data(), 0))
+        const std::string& name = prepared(sql, static_cast<int>(params.size()));
+        if (!PQsendQueryPrepared(m_conn, name.c_str(), static_cast<int>(params.size()), b.values.data(),
+                                 b.lengths.data(), b.formats.data(), 0))
             throw StoreError(PQstatus(m_conn) != CONNECTION_OK ? StoreError::Kind::Connection : StoreError::Kind::Other,
                              std::string("PostgreSQL: ") + PQerrorMessage(m_conn));
     }
@@ -231,10 +288,15 @@ private:
     Result run(std::string_view sql, const Params& params)
     {
         const Bound b = bind(params);
-        const std::string text = numberPlaceholders(sql);
-        Result r(PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, b.values.data(),
-                              b.lengths.data(), b.formats.data(), 0));
-        check(r.get());
+        const std::string& name = prepared(sql, static_cast<int>(params.size()));
+        Result r(PQexecPrepared(m_conn, name.c_str(), static_cast<int>(params.size()), b.values.data(),
+                                b.lengths.data(), b.formats.data(), 0));
+        try {
+            check(r.get());
+        } catch (const StoreError&) {
+            forget(sql);
+            throw;
+        }
         return r;
     }
 
@@ -255,8 +317,18 @@ private:
         throw StoreError(kind, std::string("PostgreSQL: ") + PQerrorMessage(m_conn));
     }
 
+    struct Prepared
+    {
+        std::string name;
+        std::list<std::string>::iterator recent;
+    };
+
     PGconn* m_conn = nullptr;
     bool m_broken = false;
+    std::unordered_map<std::string, Prepared> m_prepared; // by the statement's text
+    std::list<std::string> m_recent; // most recently used first
+    std::vector<std::string> m_stale; // failed inside a transaction: deallocated at its end
+    std::uint64_t m_statements = 0;
 };
 
 class PostgresDatabase final : public Database
