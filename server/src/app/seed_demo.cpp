@@ -2,6 +2,7 @@
 
 #include "api/presupuestos.h"
 #include "app/seed_cobros.h"
+#include "app/seed_reminders.h"
 #include "util/time.h"
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& optio
                  combustible, peajes, comidas, std::string(estado), date, date});
             seedCobrosYMateriales(c, cobrosRng, userId, {row->integer(0), estado, total, date, t.materiales}, now);
         }
+        seedReminders(c, options.seed, userId, now);
     });
 }
 
