@@ -77,6 +77,11 @@ const QHash<QString, char16_t>& codepoints()
         // Payments and material lists.
         {QStringLiteral("account_balance_wallet"), 0xe850}, {QStringLiteral("inventory_2"), 0xe1a1},
         {QStringLiteral("delete_outline"), 0xe92e},
+        // The agenda and the home page.
+        {QStringLiteral("notifications"), 0xe7f4}, {QStringLiteral("notifications_active"), 0xe7f7},
+        {QStringLiteral("tips_and_updates"), 0xe79a}, {QStringLiteral("note_add"), 0xe89c},
+        {QStringLiteral("task_alt"), 0xe2e6}, {QStringLiteral("today"), 0xe8df},
+        {QStringLiteral("pending"), 0xef64}, {QStringLiteral("replay"), 0xe042},
     };
     return map;
 }
