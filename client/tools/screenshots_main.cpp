@@ -32,6 +32,7 @@
 #include "widgets/theme.h"
 #include "shooter.h"
 #include "shots_admin_centro_tecnico.h"
+#include "shots_agenda.h"
 #include "shots_centro_tecnico.h"
 
 #include <QApplication>
@@ -70,8 +71,10 @@ bool signIn(const AppContext& context, const QString& email, const QString& pass
 void shootHome(Shooter& shot, const AppContext& context, const QString& name, bool wide)
 {
     auto* home = new HomeScreenV2(context);
+    bool dashboardLoaded = false;
+    QObject::connect(home, &HomeScreenV2::dashboardLoaded, home, [&dashboardLoaded] { dashboardLoaded = true; });
     QWidget* root = shot.window(home);
-    waitFor([home] { return home->hasLoadedAccount(); });
+    waitFor([&dashboardLoaded] { return dashboardLoaded; });
     shot.save(root, name);
     if (wide) {
         home->_selectDesktopPage(DashboardPage::Clientes);
@@ -474,6 +477,7 @@ int main(int argc, char* argv[])
     session.signOut();
     if (signIn(context, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))) {
         shootCentroTecnico(shot, context);
+        shootAgenda(shot, context);
     } else {
         ++shot.failures;
     }

@@ -5,13 +5,15 @@
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
 #include "screens/home/bottom_bar.h"
-#include "screens/home/dashboard_placeholder.h"
+#include "screens/home/home_dashboard.h"
 #include "screens/home/home_screen_v2.h"
 #include "screens/home/more_sheet.h"
 #include "screens/home/page_title_screen.h"
 #include "screens/home/side_bar.h"
 #include "screens/home/side_item.h"
 #include "screens/home/sidebar_profile_avatar.h"
+#include "screens/recursos/recursos_tecnicos_screen.h"
+#include "screens/reminders/reminders_screen.h"
 #include "scripted_screen_test.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/theme.h"
@@ -152,9 +154,9 @@ private Q_SLOTS:
         QVERIFY(!home->sideBar()->showsAdminEntries());
         QCOMPARE(home->displayName(), QStringLiteral("técnico"));
         QCOMPARE(home->sideBar()->findChild<SidebarProfileAvatar*>()->initial(), QStringLiteral("T"));
-        const QList<DashboardPlaceholder*> dashboards = home->findChildren<DashboardPlaceholder*>();
+        const QList<HomeDashboard*> dashboards = home->findChildren<HomeDashboard*>();
         QCOMPARE(dashboards.size(), 2); // the wide and the compact form
-        for (DashboardPlaceholder* dashboard : dashboards) {
+        for (HomeDashboard* dashboard : dashboards) {
             QVERIFY2(dashboard->greetingText().endsWith(QStringLiteral("técnico! 👋")),
                      qPrintable(dashboard->greetingText()));
         }
@@ -299,6 +301,54 @@ private Q_SLOTS:
         QVERIFY(m_session->session->email().isEmpty());
         QTRY_VERIFY(w->window->findChildren<HomeScreenV2*>().isEmpty());
         QTRY_VERIFY(!pushed);
+    }
+
+    // The dashboard fills in from its loads; its entries reach their pages, the income screen by signal.
+    void dashboardShowsTheLoadsAndOpensThePages()
+    {
+        m_server->on(QStringLiteral("dashboard/stats.php"), 200,
+                     R"({"ok":true,"stats":{"clientes":"7","presupuestos":12,"en_ejecucion":3.9,"pendientes":4}})");
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        m_server->on(QStringLiteral("reminders/list.php"), 200,
+                     (QStringLiteral(R"({"ok":true,"reminders":[{"id":1,"titulo":"Service de aire","fecha":")")
+                      + tomorrow
+                      + QStringLiteral(R"(","hora":"10:00:00","cliente_nombre":"Ana","estado":"pendiente"}]})"))
+                         .toUtf8());
+        auto w = openAndWait(new HomeScreenV2(m_session->context()), &HomeScreenV2::dashboardLoaded, 1366,
+                             "the dashboard loads never completed");
+        HomeScreenV2* home = homeOf(*w);
+        HomeDashboard* dashboard = home->dashboard();
+        QCOMPARE(dashboard->metricValue(QStringLiteral("Presupuestos")), QStringLiteral("12"));
+        QCOMPARE(dashboard->metricValue(QStringLiteral("Clientes")), QStringLiteral("7"));
+        QCOMPARE(dashboard->metricValue(QStringLiteral("En ejecución")), QStringLiteral("3"));
+        QCOMPARE(dashboard->metricValue(QStringLiteral("Facturado")), QStringLiteral("$0")); // its load failed
+        QCOMPARE(dashboard->nextTitle(), QStringLiteral("Service de aire"));
+        QCOMPARE(dashboard->nextLine(), QStringLiteral("Mañana · 10:00 · Ana"));
+        bool askedPending = false;
+        for (const auto& request : m_server->requests()) {
+            askedPending = askedPending
+                           || (request.path == QStringLiteral("reminders/list.php")
+                               && request.query == QStringLiteral("estado=pendiente"));
+        }
+        QVERIFY(askedPending);
+
+        QSignalSpy ingresos(dashboard, &HomeDashboard::ingresosRequested);
+        dashboard->findChild<QPushButton*>(QStringLiteral("metric2"))->click();
+        QCOMPARE(ingresos.count(), 1);
+        dashboard->findChild<QPushButton*>(QStringLiteral("tipLibraryButton"))->click();
+        QCOMPARE(home->selectedPage(), DashboardPage::CentroTecnico);
+        home->sideBar()->item(DashboardPage::Inicio)->click();
+        dashboard->findChild<QPushButton*>(QStringLiteral("nextJobCard"))->click();
+        QCOMPARE(home->selectedPage(), DashboardPage::Agenda);
+        QVERIFY(qobject_cast<RemindersScreen*>(home->pageStack()->top()));
+
+        // Narrow, the same entries cover the window instead.
+        home->sideBar()->item(DashboardPage::Inicio)->click();
+        w->resize(420);
+        QTRY_VERIFY(!home->isDesktopLayout());
+        home->dashboard()->findChild<QPushButton*>(QStringLiteral("tipLibraryButton"))->click();
+        QCOMPARE(w->stack->depth(), 2);
+        QVERIFY(qobject_cast<RecursosTecnicosScreen*>(w->stack->top()));
     }
 };
 

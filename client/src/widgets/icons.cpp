@@ -87,6 +87,11 @@ const QHash<QString, char16_t>& codepoints()
         {QStringLiteral("star"), 0xe838}, {QStringLiteral("public"), 0xe80b},
         {QStringLiteral("rate_review"), 0xe560}, {QStringLiteral("arrow_forward"), 0xe5c8},
         {QStringLiteral("toggle_on"), 0xe9f6}, {QStringLiteral("toggle_off"), 0xe9f5},
+        // The agenda and the home page.
+        {QStringLiteral("notifications"), 0xe7f4}, {QStringLiteral("notifications_active"), 0xe7f7},
+        {QStringLiteral("tips_and_updates"), 0xe79a}, {QStringLiteral("note_add"), 0xe89c},
+        {QStringLiteral("task_alt"), 0xe2e6}, {QStringLiteral("today"), 0xe8df},
+        {QStringLiteral("pending"), 0xef64}, {QStringLiteral("replay"), 0xe042},
     };
     return map;
 }

@@ -126,7 +126,7 @@ QComboBox:focus, QComboBox:on { border: 1px solid @accent; }
 QComboBox:disabled { color: @secondary; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 30px; border: none;
                        background: transparent; }
-QDateEdit { background: @raised; border: 1px solid @border; border-radius: 12px; padding: 0 12px; min-height: 46px;
+QDateEdit, QTimeEdit { background: @raised; border: 1px solid @border; border-radius: 12px; padding: 0 12px; min-height: 46px;
             font-size: 15px; }
 QDateEdit:focus { border: 1px solid @accent; }
 QDateEdit::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 30px; border: none;

@@ -1,4 +1,5 @@
 #include "api/money.h"
+#include "api/presupuestos.h"
 #include "api/routes.h"
 #include "http/api_error.h"
 #include "http/json_body.h"
@@ -169,11 +170,68 @@ nlohmann::json ingresos(RequestContext& ctx)
     });
 }
 
+// The home page's figures. Counted and summed per stored status by the database; the statuses are
+// then folded the way the app compares them (any case, with or without the accent).
+nlohmann::json dashboardStats(RequestContext& ctx)
+{
+    const auto userId = ctx.currentUser().id;
+    return ctx.db.read([&](store::Connection& c) {
+        struct Bucket
+        {
+            const char* status;
+            const char* countKey;
+            const char* amountKey;
+            std::int64_t count = 0;
+            std::int64_t cents = 0;
+        };
+        Bucket buckets[] = {{"pendiente", "pendientes", "monto_pendientes"},
+                            {"aceptado", "aceptados", "monto_aceptados"},
+                            {"rechazado", "rechazados", "monto_rechazados"},
+                            {"en ejecución", "en_ejecucion", "monto_en_ejecucion"},
+                            {"finalizado", "finalizados", "monto_finalizados"}};
+        std::int64_t quotes = 0;
+        std::int64_t quotedCents = 0;
+        for (const auto& r : c.query(std::string("SELECT p.estado, COUNT(*), COALESCE(SUM(") + kJobTotal
+                                         + "), 0) FROM presupuestos p WHERE p.user_id = ? GROUP BY p.estado",
+                                     {userId})) {
+            quotes += r.integer(1);
+            quotedCents += r.integer(2);
+            const auto key = statusKey(r.text(0));
+            for (auto& b : buckets)
+                if (key == b.status) {
+                    b.count += r.integer(1);
+                    b.cents += r.integer(2);
+                }
+        }
+        // All the income ever collected, by the same rule as a month's: the payments, and the whole
+        // job of an accepted or finished quote that has none.
+        const auto income
+            = c.queryOne("SELECT COALESCE(SUM(monto_cents), 0) FROM pagos WHERE user_id = ?", {userId})->integer(0)
+              + c.queryOne(std::string("SELECT COALESCE(SUM(") + kJobTotal
+                               + "), 0) FROM presupuestos p WHERE p.user_id = ? AND LOWER(TRIM(p.estado)) IN "
+                                 "('aceptado', 'finalizado') AND NOT EXISTS (SELECT 1 FROM pagos g WHERE "
+                                 "g.presupuesto_id = p.id)",
+                           {userId})
+                    ->integer(0);
+        nlohmann::json stats = {
+            {"clientes", c.queryOne("SELECT COUNT(*) FROM clientes WHERE user_id = ?", {userId})->integer(0)},
+            {"presupuestos", quotes},
+            {"ingresos_total", centsToJson(income)},
+            {"total_presupuestado", centsToJson(quotedCents)}};
+        for (const auto& b : buckets) {
+            stats[b.countKey] = b.count;
+            stats[b.amountKey] = centsToJson(b.cents);
+        }
+        return nlohmann::json{{"stats", std::move(stats)}};
+    });
+}
+
 } // namespace
 
 void addDashboardRoutes(http::Router& router)
 {
     router.get("/dashboard/ingresos.php", Access::User, ingresos);
+    router.get("/dashboard/stats.php", Access::User, dashboardStats);
 }
 
 } // namespace obr::api

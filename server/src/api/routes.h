@@ -18,5 +18,6 @@ void addFileRoutes(http::Router& router);
 void addCentroTecnicoRoutes(http::Router& router);
 // The back-office: users, settings, version, activity, alerts, account deletions.
 void addAdminRoutes(http::Router& router);
+void addRemindersRoutes(http::Router& router);
 
 } // namespace obr::api

@@ -4,6 +4,7 @@
 #include "api/presupuestos.h"
 #include "app/seed_cobros.h"
 #include "http/json_body.h"
+#include "app/seed_reminders.h"
 #include "util/time.h"
 
 #include <algorithm>
@@ -171,6 +172,7 @@ void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& optio
                  combustible, peajes, comidas, std::string(estado), date, date});
             seedCobrosYMateriales(c, cobrosRng, userId, {row->integer(0), estado, total, date, t.materiales}, now);
         }
+        seedReminders(c, options.seed, userId, now);
     });
 }
 

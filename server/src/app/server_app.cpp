@@ -47,6 +47,7 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<store::Database> db)
     api::addPresupuestosRoutes(m_router);
     api::addEmpresaRoutes(m_router);
     api::addDashboardRoutes(m_router);
+    api::addRemindersRoutes(m_router);
     api::addCentroTecnicoRoutes(m_router);
     api::addAdminRoutes(m_router);
     api::addFileRoutes(m_router);

@@ -2,6 +2,7 @@
 
 #include "store/backoffice_schema.h"
 #include "store/catalogue_schema.h"
+#include "store/reminders_schema.h"
 
 #include <ctime>
 #include <string>
@@ -186,6 +187,7 @@ CREATE TABLE account_deletion_requests (
 CREATE UNIQUE INDEX account_deletion_pending ON account_deletion_requests(user_id) WHERE status = 'pending';
 CREATE INDEX account_deletion_status ON account_deletion_requests(status, requested_at);
 )SQL"},
+        {8, "agenda reminders", schema::kReminders},
         {11, "back-office: suspensions, activity log, kept deletion requests", schema::kBackoffice, "",
          schema::kBackofficePostgres},
         {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},

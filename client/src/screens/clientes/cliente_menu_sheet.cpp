@@ -4,7 +4,6 @@
 #include "widgets/sheet_option.h"
 #include "widgets/theme.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,12 +29,6 @@ ClienteMenuSheet::ClienteMenuSheet(QWidget* anchor, const Cliente& cliente)
                            QStringLiteral("verFichaOption"));
     m_agendar = add(QStringLiteral("event"), QStringLiteral("Agendar visita"), Theme::purple(),
                     QStringLiteral("agendarOption"));
-    // The agenda's reminder form is not part of the app yet.
-    m_agendar->setEnabled(false);
-    auto* dim = new QGraphicsOpacityEffect(m_agendar);
-    dim->setOpacity(0.45);
-    m_agendar->setGraphicsEffect(dim);
-    m_agendar->setToolTip(QStringLiteral("Disponible próximamente"));
     QPushButton* editar
         = add(QStringLiteral("edit"), QStringLiteral("Editar"), Theme::main().accent, QStringLiteral("editarOption"));
     QPushButton* eliminar
@@ -52,6 +45,7 @@ ClienteMenuSheet::ClienteMenuSheet(QWidget* anchor, const Cliente& cliente)
         });
     };
     report(ver, Opcion::VerFicha);
+    report(m_agendar, Opcion::Agendar);
     report(editar, Opcion::Editar);
     report(eliminar, Opcion::Eliminar);
 }

@@ -10,7 +10,7 @@ class ClienteMenuSheet : public BottomSheet
 {
     Q_OBJECT
 public:
-    enum class Opcion { VerFicha, Editar, Eliminar };
+    enum class Opcion { VerFicha, Agendar, Editar, Eliminar };
 
     ClienteMenuSheet(QWidget* anchor, const Cliente& cliente);
     QPushButton* agendarButton() const { return m_agendar; }

@@ -1,11 +1,13 @@
 #include "screens/clientes/clientes_screen.h"
 
+#include "agenda/agenda.h"
 #include "api/async.h"
 #include "screens/clientes/cliente_card_delegate.h"
 #include "screens/clientes/cliente_form_screen.h"
 #include "screens/clientes/cliente_list_model.h"
 #include "screens/clientes/cliente_menu_sheet.h"
 #include "screens/clientes/detalle_cliente_screen.h"
+#include "screens/reminders/nuevo_recordatorio_screen.h"
 #include "services/clientes_api.h"
 #include "format/count_format.h"
 #include "widgets/refresh_keys.h"
@@ -258,6 +260,20 @@ void ClientesScreen::editarCliente(int visibleRow)
     }
 }
 
+void ClientesScreen::agendarVisita(int visibleRow)
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    if (!stack || visibleRow < 0 || visibleRow >= m_model->rowCount()) {
+        return;
+    }
+    const Reminder reminder = Agenda::desdeCliente(m_model->cliente(visibleRow), QDateTime::currentDateTime());
+    stack->push(new NuevoRecordatorioScreen(m_context, reminder), this, [this](const QVariant& result) {
+        if (result.toBool()) {
+            SnackBar::show(this, QStringLiteral("Visita agregada a la agenda"), SnackBar::Kind::Success);
+        }
+    });
+}
+
 void ClientesScreen::mostrarMenu(int visibleRow)
 {
     if (visibleRow < 0 || visibleRow >= m_model->rowCount()) {
@@ -269,6 +285,9 @@ void ClientesScreen::mostrarMenu(int visibleRow)
         switch (opcion) {
         case ClienteMenuSheet::Opcion::VerFicha:
             abrirDetalle(visibleRow);
+            break;
+        case ClienteMenuSheet::Opcion::Agendar:
+            agendarVisita(visibleRow);
             break;
         case ClienteMenuSheet::Opcion::Editar:
             editarCliente(visibleRow);

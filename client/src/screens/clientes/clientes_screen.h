@@ -18,7 +18,7 @@ class QStackedWidget;
 class StatTile;
 
 // Every client of the user with a small summary, a live search and the per-client actions:
-// open the detail, edit, delete (and schedule a visit once the agenda exists).
+// open the detail, schedule a visit, edit, delete.
 class ClientesScreen : public QWidget
 {
     Q_OBJECT
@@ -47,6 +47,8 @@ public Q_SLOTS:
     void nuevoCliente();
     void abrirDetalle(int visibleRow);
     void editarCliente(int visibleRow);
+    // Opens the reminder form with a visit to that client.
+    void agendarVisita(int visibleRow);
     void mostrarMenu(int visibleRow);
     void confirmarEliminar(int visibleRow);
     void eliminarCliente(const Cliente& cliente);

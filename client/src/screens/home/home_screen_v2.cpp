@@ -8,12 +8,18 @@
 #include "screens/clientes/clientes_screen.h"
 #include "screens/configuracion/configuracion_empresa_screen.h"
 #include "screens/home/bottom_bar.h"
-#include "screens/home/dashboard_placeholder.h"
+#include "screens/home/home_dashboard.h"
 #include "screens/home/more_sheet.h"
 #include "screens/home/page_title_screen.h"
 #include "screens/home/side_bar.h"
 #include "screens/ia/asistente_ia_screen.h"
+#include "screens/presupuestos/nuevo_presupuesto_screen.h"
 #include "screens/presupuestos/presupuestos_screen.h"
+#include "screens/reminders/reminders_screen.h"
+#include "services/dashboard_service.h"
+#include "services/ingresos_service.h"
+#include "services/notification_service.h"
+#include "services/reminder_service.h"
 #include "screens/recursos/recursos_tecnicos_screen.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/buttons.h"
@@ -59,8 +65,8 @@ QWidget* HomeScreenV2::buildDesktop()
     auto* scroll = new QScrollArea(m_content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_desktopDashboard = new DashboardPlaceholder(DashboardPlaceholder::Form::Wide);
-    connect(m_desktopDashboard, &DashboardPlaceholder::openIaRequested, this, &HomeScreenV2::_openIa);
+    m_desktopDashboard = new HomeDashboard(HomeDashboard::Form::Wide);
+    connectDashboard(m_desktopDashboard);
     scroll->setWidget(m_desktopDashboard);
     addRefreshKeys(scroll, [this] { _refresh(); });
     m_content->addWidget(scroll);
@@ -99,8 +105,8 @@ QWidget* HomeScreenV2::buildMobile()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_mobileDashboard = new DashboardPlaceholder(DashboardPlaceholder::Form::Compact);
-    connect(m_mobileDashboard, &DashboardPlaceholder::openIaRequested, this, &HomeScreenV2::_openIa);
+    m_mobileDashboard = new HomeDashboard(HomeDashboard::Form::Compact);
+    connectDashboard(m_mobileDashboard);
     scroll->setWidget(m_mobileDashboard);
     homeColumn->addWidget(scroll, 1);
     m_mobileContent->addWidget(home);
@@ -149,11 +155,50 @@ void HomeScreenV2::applyLayout(bool desktop)
 
 void HomeScreenV2::_reload()
 {
-    whenDone(AccountBundle::load(m_context.api), this, [this](const AccountBundle& bundle) {
+    // The four loads run side by side; each redraws what it brings as it arrives.
+    const int generation = ++m_generation;
+    m_pendientes.reset();
+    const QDate today = QDate::currentDate();
+    const QFuture<AccountBundle> account = AccountBundle::load(m_context.api);
+    const QFuture<QVariantMap> stats = DashboardService(m_context.api).resumen();
+    const QFuture<IngresosResult> income = IngresosService(m_context.api).obtenerMes(today.year(), today.month());
+    const QFuture<QList<Reminder>> pending = ReminderService(m_context.api).listar(Reminder::Pendiente);
+    auto current = [this, generation] { return generation == m_generation; };
+
+    whenDone(account, this, [this, current](const AccountBundle& bundle) {
+        if (!current()) {
+            return;
+        }
         m_bundle = bundle;
         m_loaded = true;
         redraw();
         Q_EMIT accountLoaded();
+    });
+    whenDone(stats, this, [this, current](const QVariantMap& value) {
+        if (current()) {
+            m_stats = value;
+            redraw();
+        }
+    });
+    whenDone(income, this, [this, current](const IngresosResult& value) {
+        if (current()) {
+            // A failed income load shows $0.
+            m_ingresos = value.ok() ? value.value().value(QStringLiteral("ingresos")) : QVariant(0);
+            redraw();
+        }
+    });
+    whenDone(pending, this, [this, current](const QList<Reminder>& value) {
+        if (current()) {
+            m_pendientes = value;
+            // While the app runs, the pending reminders notify at their time.
+            NotificationService::instance().synchronizeAgenda(value);
+            redraw();
+        }
+    });
+    whenDone(QtFuture::whenAll(account, stats, income, pending), this, [this, current](const auto&) {
+        if (current()) {
+            Q_EMIT dashboardLoaded();
+        }
     });
 }
 
@@ -173,8 +218,12 @@ void HomeScreenV2::redraw()
     m_sideBar->setProfile(name, image);
     m_sideBar->setAdmin(isAdmin());
     m_sideBar->setSelected(m_selectedPage);
-    m_desktopDashboard->setDisplayName(name);
-    m_mobileDashboard->setDisplayName(name);
+    for (HomeDashboard* dashboard : {m_desktopDashboard, m_mobileDashboard}) {
+        dashboard->setDisplayName(name);
+        dashboard->setStats(m_stats.isEmpty() ? DashboardService::vacio() : m_stats);
+        dashboard->setIngresos(m_ingresos.isValid() ? m_ingresos : QVariant(0));
+        dashboard->setPendientes(m_pendientes);
+    }
     // An administrator page stays selectable only while the user is one.
     if (!isAdmin() && DashboardPages::isAdminOnly(m_selectedPage)) {
         showDesktopPage(DashboardPage::Inicio);
@@ -230,6 +279,9 @@ QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
     if (page == DashboardPage::CentroTecnico) {
         return new RecursosTecnicosScreen(m_context, overWholeWindow);
     }
+    if (page == DashboardPage::Agenda) {
+        return new RemindersScreen(m_context, overWholeWindow);
+    }
     return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
 }
 
@@ -266,6 +318,31 @@ void HomeScreenV2::_open(QWidget* screen)
         stack->push(screen);
     } else {
         screen->deleteLater();
+    }
+}
+
+HomeDashboard* HomeScreenV2::dashboard() const
+{
+    return isDesktopLayout() ? m_desktopDashboard : m_mobileDashboard;
+}
+
+void HomeScreenV2::connectDashboard(HomeDashboard* dashboard)
+{
+    connect(dashboard, &HomeDashboard::openIaRequested, this, &HomeScreenV2::_openIa);
+    connect(dashboard, &HomeDashboard::refreshRequested, this, &HomeScreenV2::_refresh);
+    connect(dashboard, &HomeDashboard::pageRequested, this, &HomeScreenV2::openFromDashboard);
+    connect(dashboard, &HomeDashboard::newQuoteRequested, this,
+            [this] { _open(new NuevoPresupuestoScreen(m_context)); });
+    // HomeDashboard::ingresosRequested opens the month's income screen over the whole window.
+}
+
+void HomeScreenV2::openFromDashboard(DashboardPage page)
+{
+    // Wide, the entries with a sidebar page select it; compact, their screen covers the window.
+    if (isDesktopLayout()) {
+        _selectDesktopPage(page);
+    } else {
+        _open(screenFor(page, true));
     }
 }
 

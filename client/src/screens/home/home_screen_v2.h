@@ -2,14 +2,17 @@
 
 #include "app/app_context.h"
 #include "screens/home/dashboard_page.h"
+#include "models/reminder.h"
 #include "services/account_bundle.h"
 
 #include <QPointer>
+#include <QVariantMap>
+#include <optional>
 #include <QWidget>
 
 class BottomBar;
 class BreakpointWatcher;
-class DashboardPlaceholder;
+class HomeDashboard;
 class MoreSheet;
 class NavigationStack;
 class QStackedLayout;
@@ -36,6 +39,7 @@ public:
     NavigationStack* pageStack() const { return m_pageStack; }
     MoreSheet* moreSheet() const;
     bool hasLoadedAccount() const { return m_loaded; }
+    HomeDashboard* dashboard() const;
 
 public Q_SLOTS:
     void _reload();
@@ -49,6 +53,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // Each completed load; tests and later pages wait on it.
     void accountLoaded();
+    // All four loads of one _reload have completed.
+    void dashboardLoaded();
 
 private:
     QWidget* buildDesktop();
@@ -59,20 +65,27 @@ private:
     void signOut();
     void chooseBottomDestination(int index);
     QWidget* screenFor(DashboardPage page, bool overWholeWindow);
+    void connectDashboard(HomeDashboard* dashboard);
+    void openFromDashboard(DashboardPage page);
 
     AppContext m_context;
     AccountBundle m_bundle;
     bool m_loaded = false;
+    // The dashboard's three other loads; nothing while a load runs.
+    QVariantMap m_stats;
+    QVariant m_ingresos;
+    std::optional<QList<Reminder>> m_pendientes;
+    int m_generation = 0; // a reload's answers replace only those of the same reload
     DashboardPage m_selectedPage = DashboardPage::Inicio;
 
     BreakpointWatcher* m_watcher;
     QStackedLayout* m_modes;
     SideBar* m_sideBar = nullptr;
     QStackedWidget* m_content = nullptr;
-    DashboardPlaceholder* m_desktopDashboard = nullptr;
+    HomeDashboard* m_desktopDashboard = nullptr;
     NavigationStack* m_pageStack = nullptr;
     QStackedWidget* m_mobileContent = nullptr;
-    DashboardPlaceholder* m_mobileDashboard = nullptr;
+    HomeDashboard* m_mobileDashboard = nullptr;
     BottomBar* m_bottomBar = nullptr;
     QPointer<MoreSheet> m_moreSheet;
 };

@@ -4,6 +4,7 @@
 #include "format/date_format.h"
 #include "format/money_format.h"
 #include "platform/url_launcher.h"
+#include "agenda/agenda.h"
 #include "presupuestos/whatsapp.h"
 #include "screens/presupuestos/envio_sheet.h"
 #include "screens/presupuestos/estado_dialog.h"
@@ -11,6 +12,7 @@
 #include "screens/presupuestos/materiales_presupuesto_screen.h"
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
 #include "screens/presupuestos/pagos_presupuesto_screen.h"
+#include "screens/reminders/nuevo_recordatorio_screen.h"
 #include "services/pdf_service.h"
 #include "services/presupuestos_api.h"
 #include "widgets/side_columns.h"
@@ -146,9 +148,7 @@ QWidget* DetallePresupuestoScreen::buildHeader()
     right->setSpacing(12);
     auto* programar = Buttons::outlined(QStringLiteral("Programar"), QStringLiteral("event"), card);
     programar->setObjectName(QStringLiteral("programarButton"));
-    // Scheduling opens the agenda's reminder form, which is not part of the app yet.
-    programar->setEnabled(false);
-    programar->setToolTip(QStringLiteral("Disponible próximamente"));
+    connect(programar, &QPushButton::clicked, this, &DetallePresupuestoScreen::programarTrabajo);
     right->addWidget(programar);
     StatusChip* chip = EstadoLook::chip(m_presupuesto.estado, false, card);
     chip->setObjectName(QStringLiteral("headerChip"));
@@ -399,6 +399,20 @@ void DetallePresupuestoScreen::abrirCobros()
     // Back from the payments, the collections summary reads them again.
     stack->push(new PagosPresupuestoScreen(m_context, m_presupuesto), this,
                 [this](const QVariant&) { cargarResumenCobros(); });
+}
+
+void DetallePresupuestoScreen::programarTrabajo()
+{
+    NavigationStack* stack = NavigationStack::of(this);
+    if (m_busy || !stack) {
+        return;
+    }
+    const Reminder reminder = Agenda::desdePresupuesto(m_presupuesto, QDateTime::currentDateTime());
+    stack->push(new NuevoRecordatorioScreen(m_context, reminder), this, [this](const QVariant& result) {
+        if (result.toBool()) {
+            SnackBar::show(this, QStringLiteral("Trabajo agregado a la agenda"), SnackBar::Kind::Success);
+        }
+    });
 }
 
 void DetallePresupuestoScreen::closeWithTrue()

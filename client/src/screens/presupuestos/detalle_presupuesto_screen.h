@@ -59,6 +59,8 @@ public Q_SLOTS:
     void mostrarOpcionesEnvio();
     void enviarPdfWhatsapp();
     void enviarWhatsapp();
+    // Opens the reminder form with this job; back with a saved reminder, says so.
+    void programarTrabajo();
     void generarPdf();
     void abrirMateriales();
     // Reloads the collections summary when the payments screen closes.

@@ -2,6 +2,7 @@
 
 #include "widgets/buttons.h"
 #include "widgets/card.h"
+#include "widgets/filter_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/search_actions.h"
@@ -15,23 +16,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-
-QString chipStyle()
-{
-    const Theme::Palette& p = Theme::main();
-    QColor selected = p.accent;
-    selected.setAlphaF(0.22f);
-    return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 17px; min-height: 34px;"
-                          " padding: 0 14px; font-size: 13px; font-weight: 700; color: %3; }"
-                          "QPushButton:hover { border-color: %4; }"
-                          "QPushButton:checked { background: %5; border-color: %4; color: %6; }")
-        .arg(Theme::css(Theme::raised()), Theme::css(p.border), Theme::css(p.textSecondary), Theme::css(p.accent),
-             Theme::css(selected), Theme::css(p.text));
-}
-
-} // namespace
 
 FiltrosPresupuestosCard::FiltrosPresupuestosCard(QWidget* parent)
     : QWidget(parent)
@@ -56,12 +40,8 @@ FiltrosPresupuestosCard::FiltrosPresupuestosCard(QWidget* parent)
     body->addWidget(title);
     auto* chipsHolder = new QWidget(this);
     auto* chips = new FlowLayout(chipsHolder, 8, 8);
-    const QString style = chipStyle();
     for (const QString& estado : FiltrosPresupuestos::estados()) {
-        auto* chip = new QPushButton(estado, chipsHolder);
-        chip->setCheckable(true);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(style);
+        QPushButton* chip = filterChip(estado, chipsHolder);
         connect(chip, &QPushButton::clicked, this, [this, estado] { Q_EMIT estadoChosen(estado); });
         chips->addWidget(chip);
         m_chips.insert(estado, chip);
