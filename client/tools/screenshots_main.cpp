@@ -32,6 +32,7 @@
 #include "widgets/theme.h"
 #include "shooter.h"
 #include "shots_centro_tecnico.h"
+#include "shots_ingresos.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -473,6 +474,7 @@ int main(int argc, char* argv[])
     session.signOut();
     if (signIn(context, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))) {
         shootCentroTecnico(shot, context);
+        shootIngresos(shot, context);
     } else {
         ++shot.failures;
     }

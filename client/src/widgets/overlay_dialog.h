@@ -26,6 +26,10 @@ public:
     // A button that closes the dialog with its text as the choice; with closes false it only clicks,
     // for forms that check what was typed before closing.
     QPushButton* addButton(const QString& text, Role role, bool closes = true);
+    // The same for a button made elsewhere (one with a busy state, say).
+    QPushButton* addButton(QPushButton* button, Role role, bool closes = true);
+    // A form whose typing must not be lost to a stray click keeps the dialog open on the backdrop.
+    void setBackdropCloses(bool closes) { m_backdropCloses = closes; }
     // The card is at most 460 wide unless told otherwise.
     void setPanelWidth(int width);
     void open();
@@ -55,4 +59,5 @@ private:
     QPointer<QPushButton> m_default;
     bool m_done = false;
     int m_panelWidth = 460;
+    bool m_backdropCloses = true;
 };

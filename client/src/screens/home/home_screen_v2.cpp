@@ -13,6 +13,7 @@
 #include "screens/home/page_title_screen.h"
 #include "screens/home/side_bar.h"
 #include "screens/ia/asistente_ia_screen.h"
+#include "screens/ingresos/ingresos_screen.h"
 #include "screens/presupuestos/presupuestos_screen.h"
 #include "screens/recursos/recursos_tecnicos_screen.h"
 #include "widgets/refresh_keys.h"
@@ -272,6 +273,11 @@ void HomeScreenV2::_open(QWidget* screen)
 void HomeScreenV2::_openIa()
 {
     _open(new AsistenteIaScreen);
+}
+
+void HomeScreenV2::openIngresos()
+{
+    _open(new IngresosScreen(m_context));
 }
 
 void HomeScreenV2::_showMore()
