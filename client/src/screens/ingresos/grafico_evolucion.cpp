@@ -33,6 +33,9 @@ GraficoEvolucion::GraficoEvolucion(QWidget* parent)
 void GraficoEvolucion::setPuntos(const QList<Ganancias::PuntoEvolucion>& puntos)
 {
     m_puntos = puntos;
+    // The scroll area around the chart honours the minimum width: narrower, it scrolls sideways
+    // instead of pressing the months together.
+    setMinimumWidth(minimumSizeHint().width());
     updateGeometry();
     update();
 }

@@ -302,6 +302,7 @@ void IngresosScreen::cargar()
     m_nombrePeriodo->setText(Ganancias::nombrePeriodo(m_periodo));
     const bool actual = Ganancias::esMesActual(m_periodo, m_hoy);
     m_siguiente->setEnabled(!actual);
+    m_siguiente->setIcon(Icons::icon(u"chevron_right"_s, actual ? Theme::main().border : Theme::main().text, 22));
     mostrarVista(Vista::Cargando);
     // Only the newest request is shown: an older month's answer arriving late is dropped.
     const int pedido = ++m_pedido;
@@ -392,6 +393,12 @@ void IngresosScreen::mostrarVista(Vista vista)
 {
     m_vista = vista;
     m_body->setCurrentIndex(int(vista));
+    // The stack takes the height of the page shown, not of its tallest page.
+    for (int i = 0; i < m_body->count(); ++i) {
+        const auto policy = i == int(vista) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_body->widget(i)->setSizePolicy(policy, policy);
+    }
+    m_body->adjustSize();
 }
 
 void IngresosScreen::abrirEvolucion()

@@ -92,6 +92,8 @@ PendienteCard::PendienteCard(const PorCobrar::Pendiente& pendiente, QWidget* par
         label->setProperty("fullText", trabajo);
         label->setToolTip(trabajo);
         label->setProperty("role", u"secondary"_s);
+        // Wrapping keeps the label from asking for the width of its longest line.
+        label->setWordWrap(true);
         body()->addWidget(label);
     }
 
