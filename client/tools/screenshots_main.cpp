@@ -34,6 +34,7 @@
 #include "shots_admin_centro_tecnico.h"
 #include "shots_agenda.h"
 #include "shots_centro_tecnico.h"
+#include "shots_ingresos.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -478,6 +479,7 @@ int main(int argc, char* argv[])
     if (signIn(context, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))) {
         shootCentroTecnico(shot, context);
         shootAgenda(shot, context);
+        shootIngresos(shot, context);
     } else {
         ++shot.failures;
     }

@@ -248,6 +248,75 @@ private Q_SLOTS:
         QTRY_VERIFY(called);
     }
 
+    // Identical GETs in flight together make one request; each caller reads the one answer by
+    // its own style. Other queries, other tokens' styles and later calls each go out.
+    void identicalGetsInFlightShareOneRequest()
+    {
+        m_server->hangOn(QStringLiteral("slow.php"));
+        auto get = [](CallStyle style, const QString& q) {
+            return ApiRequest::get(style, QStringLiteral("slow.php")).addQuery(QStringLiteral("q"), q);
+        };
+        const QFuture<ApiResult> screen = m_session->api->send(get(CallStyle::Screen, QStringLiteral("1")));
+        const QFuture<ApiResult> admin = m_session->api->send(get(CallStyle::Administration, QStringLiteral("1")));
+        const QFuture<ApiResult> other = m_session->api->send(get(CallStyle::Screen, QStringLiteral("2")));
+        // Same path and query, but with an Accept header: the server sees another request.
+        const QFuture<ApiResult> service = m_session->api->send(get(CallStyle::Service, QStringLiteral("1")));
+        QTRY_COMPARE(m_server->count(QStringLiteral("slow.php")), 3);
+        m_server->answerHanging(QStringLiteral("slow.php"), 500, R"({"ok":true,"n":7})");
+        const ApiResult a = awaitResult(screen);
+        const ApiResult b = awaitResult(admin);
+        QCOMPARE(a.outcome, ApiResult::Outcome::Success); // only `ok` decides for screens
+        QCOMPARE(b.outcome, ApiResult::Outcome::Failed); // administration calls need a 2xx
+        QCOMPARE(b.body, a.body);
+        QCOMPARE(a.body.value(QStringLiteral("n")).toInt(), 7);
+        QVERIFY(awaitResult(other).ok());
+        QCOMPARE(awaitResult(service).outcome, ApiResult::Outcome::Failed);
+        QCOMPARE(m_server->count(QStringLiteral("slow.php")), 3);
+        QCOMPARE(m_session->api->networkRequests(), 3);
+
+        // Nothing is kept: the same call once the first has ended goes to the server again.
+        m_server->on(QStringLiteral("slow.php"), 200, R"({"ok":true,"n":8})");
+        QCOMPARE(call(get(CallStyle::Screen, QStringLiteral("1"))).body.value(QStringLiteral("n")).toInt(), 8);
+        QCOMPARE(m_server->count(QStringLiteral("slow.php")), 4);
+    }
+
+    void postsNeverShare()
+    {
+        m_server->hangOn(QStringLiteral("presupuestos/pagos/save.php"));
+        const QJsonObject body{{QStringLiteral("monto"), 100}};
+        const auto post = [&] {
+            return m_session->api->send(
+                ApiRequest::post(CallStyle::Service, QStringLiteral("presupuestos/pagos/save.php"), body));
+        };
+        const QFuture<ApiResult> first = post();
+        const QFuture<ApiResult> second = post();
+        QTRY_COMPARE(m_server->count(QStringLiteral("presupuestos/pagos/save.php")), 2);
+        m_server->answerHanging(QStringLiteral("presupuestos/pagos/save.php"), 200, R"({"ok":true})");
+        QVERIFY(awaitResult(first).ok());
+        QVERIFY(awaitResult(second).ok());
+        QCOMPARE(m_session->api->networkRequests(), 2);
+    }
+
+    // A screen closed while it waited on a shared request gets nothing; the other still does.
+    void sharedAnswerSkipsAClosedWaiter()
+    {
+        m_server->hangOn(QStringLiteral("a.php"));
+        const ApiRequest request = ApiRequest::get(CallStyle::Screen, QStringLiteral("a.php"));
+        auto* closed = new QObject;
+        QObject open;
+        bool closedCalled = false;
+        bool openCalled = false;
+        whenDone(m_session->api->send(request), closed, [&closedCalled](const ApiResult&) { closedCalled = true; });
+        whenDone(m_session->api->send(request), &open, [&openCalled](const ApiResult& r) { openCalled = r.ok(); });
+        QTRY_COMPARE(m_server->count(QStringLiteral("a.php")), 1);
+        delete closed;
+        m_server->answerHanging(QStringLiteral("a.php"), 200, R"({"ok":true})");
+        QTRY_VERIFY(openCalled);
+        QCoreApplication::processEvents();
+        QVERIFY(!closedCalled);
+        QCOMPARE(m_server->count(QStringLiteral("a.php")), 1);
+    }
+
     void queryEncoding()
     {
         m_server->on(QStringLiteral("presupuestos/list.php"), 200, R"({"ok":true})");

@@ -82,6 +82,14 @@ private Q_SLOTS:
                           quote(5, 50, u"aceptado"_s, u"2026-03-31"_s)}
             << QJsonObject() << 2026 << 3 << 650.0 << 0.0 << 0.0 << 0.0 << 0 << 650.0 << 100.0 << 0.0 << 0.0
             << u"sin_referencia"_s;
+        // The job's worth falls back to the older labour field when there is no total, as the payments' balance does.
+        QTest::newRow("labour only: whole when unpaid, the rest owed once paid")
+            << QJsonArray{QJsonObject{{u"id"_s, 1}, {u"total"_s, 0}, {u"mano_obra"_s, 80000}, {u"estado"_s, u"Aceptado"_s},
+                                      {u"fecha"_s, u"2026-03-05 10:00:00"_s}},
+                          QJsonObject{{u"id"_s, 2}, {u"total"_s, 0}, {u"mano_obra"_s, u"5000"_s},
+                                      {u"estado"_s, u"Pendiente"_s}, {u"fecha"_s, u"2026-02-05 10:00:00"_s}}}
+            << QJsonObject{{u"2"_s, pagos({{1500, u"2026-03-09"_s}})}} << 2026 << 3 << 81500.0 << 0.0 << 3500.0 << 0.0
+            << 0 << 81500.0 << 100.0 << 0.0 << 0.0 << u"sin_referencia"_s;
         QTest::newRow("nothing at all is level")
             << QJsonArray{quote(1, 900, u"Pendiente"_s, u"2026-03-01 10:00:00"_s)} << QJsonObject() << 2026 << 3 << 0.0
             << 0.0 << 0.0 << 0.0 << 0 << 0.0 << 0.0 << 0.0 << 0.0 << u"igual"_s;

@@ -78,7 +78,11 @@ void ScriptedResponder::readFrom(QTcpSocket* socket)
     buffer.clear();
     m_requests.append(request);
 
-    const auto it = m_replies.constFind(request.path);
+    // An answer for the exact query ("path?a=1") wins over the one for the path.
+    auto it = m_replies.constFind(request.path + QLatin1Char('?') + request.query);
+    if (request.query.isEmpty() || it == m_replies.constEnd()) {
+        it = m_replies.constFind(request.path);
+    }
     const Reply reply = it != m_replies.constEnd()
         ? *it
         : Reply{404, QByteArrayLiteral("{\"ok\":false,\"error\":\"Sin respuesta preparada\"}"), false};

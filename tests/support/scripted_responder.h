@@ -43,6 +43,7 @@ public:
     bool start();
     QUrl baseUrl() const;
 
+    // `path` may carry the exact query ("a.php?id=1") to answer that request alone.
     void on(const QString& path, int status, const QByteArray& body);
     void hangOn(const QString& path);
     // Answers, now, the requests to `path` that hangOn() left waiting (a slow answer).

@@ -73,11 +73,11 @@ bool ServerProcess::createAdmin(const QString& email, const QString& name, const
     return runCommand(args, password);
 }
 
-bool ServerProcess::seedDemo(const QString& email, const QString& password)
+bool ServerProcess::seedDemo(const QString& email, const QString& password, int quotes)
 {
     return runCommand({QStringLiteral("seed-demo"), QStringLiteral("--database"), databasePath(),
                        QStringLiteral("--email"), email, QStringLiteral("--clients"), QStringLiteral("2"),
-                       QStringLiteral("--quotes"), QStringLiteral("2")},
+                       QStringLiteral("--quotes"), QString::number(quotes)},
                       password);
 }
 

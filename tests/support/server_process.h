@@ -21,7 +21,7 @@ public:
     bool createAdmin(const QString& email, const QString& name, const QString& password, bool super = false);
     // Fills an account (created with the password when missing) and the technical library
     // with the server's demo data.
-    bool seedDemo(const QString& email, const QString& password);
+    bool seedDemo(const QString& email, const QString& password, int quotes = 2);
 
 private:
     static QString executable();

@@ -53,6 +53,35 @@ QJsonValue decode(const QByteArray& body, bool* valid)
 
 } // namespace
 
+// The callers waiting on one network request, each with the rules its answer is read by.
+struct ApiClient::InFlight
+{
+    struct Waiter
+    {
+        std::shared_ptr<QPromise<ApiResult>> promise;
+        CallStyleRules rules;
+        QString fallback;
+    };
+    QList<Waiter> waiters;
+
+    QFuture<ApiResult> join(const CallStyleRules& rules, const QString& fallback)
+    {
+        auto promise = std::make_shared<QPromise<ApiResult>>();
+        promise->start();
+        waiters.append(Waiter{promise, rules, fallback});
+        return promise->future();
+    }
+
+    void deliver(const RawReply& raw)
+    {
+        for (const Waiter& waiter : std::as_const(waiters)) {
+            waiter.promise->addResult(evaluate(waiter.rules, waiter.fallback, raw));
+            waiter.promise->finish();
+        }
+        waiters.clear();
+    }
+};
+
 ApiClient::ApiClient(const QUrl& baseUrl, SessionStore* session, QObject* parent)
     : QObject(parent)
     , m_baseUrl(trimmedBase(baseUrl))
@@ -172,6 +201,17 @@ QFuture<ApiResult> ApiClient::send(const ApiRequest& request)
         http.setRawHeader("Accept", "application/json");
     }
 
+    // Two identical GETs differ in nothing the server sees: the address, the token, what is
+    // accepted and how long the caller waits.
+    QByteArray key;
+    if (request.method == ApiRequest::Method::Get && m_coalescing) {
+        key = http.url().toEncoded() + '\n' + http.rawHeader("Authorization") + '\n' + http.rawHeader("Accept") + '\n'
+              + QByteArray::number(qint64(rules.timeout.count()));
+        if (const auto shared = m_inFlight.constFind(key); shared != m_inFlight.constEnd()) {
+            return shared.value()->join(rules, request.fallbackMessage);
+        }
+    }
+
     QNetworkReply* reply = nullptr;
     switch (request.method) {
     case ApiRequest::Method::Get:
@@ -198,8 +238,12 @@ QFuture<ApiResult> ApiClient::send(const ApiRequest& request)
     }
     }
 
-    auto promise = std::make_shared<QPromise<ApiResult>>();
-    promise->start();
+    ++m_networkRequests;
+    auto inFlight = std::make_shared<InFlight>();
+    QFuture<ApiResult> future = inFlight->join(rules, request.fallbackMessage);
+    if (!key.isEmpty()) {
+        m_inFlight.insert(key, inFlight);
+    }
 
     if (rules.timeout.count() > 0) {
         const int ms = std::max(1, int(double(rules.timeout.count()) * m_timeoutFactor));
@@ -212,7 +256,14 @@ QFuture<ApiResult> ApiClient::send(const ApiRequest& request)
         timer->start(ms);
     }
 
-    connect(reply, &QNetworkReply::finished, this, [reply, promise, rules, fallback = request.fallbackMessage] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, inFlight, key] {
+        // From here on an identical request is a new one: answers are shared, never kept.
+        if (!key.isEmpty()) {
+            const auto it = m_inFlight.find(key);
+            if (it != m_inFlight.end() && it.value() == inFlight) {
+                m_inFlight.erase(it);
+            }
+        }
         RawReply raw;
         raw.timedOut = reply->property("obranovaTimedOut").toBool();
         raw.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -220,9 +271,8 @@ QFuture<ApiResult> ApiClient::send(const ApiRequest& request)
         if (raw.status == 0) {
             raw.transportError = raw.timedOut ? QStringLiteral("Tiempo de espera agotado") : reply->errorString();
         }
-        promise->addResult(evaluate(rules, fallback, raw));
-        promise->finish();
         reply->deleteLater();
+        inFlight->deliver(raw);
     });
-    return promise->future();
+    return future;
 }

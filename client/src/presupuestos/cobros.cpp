@@ -61,6 +61,11 @@ QString rechazoMonto(const std::optional<double>& monto, double saldo)
     return {};
 }
 
+QStringList mediosPago()
+{
+    return {u"Efectivo"_s, u"Transferencia"_s, u"Débito"_s, u"Crédito"_s, u"Mercado Pago"_s, u"Otro"_s};
+}
+
 QString montoInicial(double saldo)
 {
     if (saldo <= 0) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The arithmetic of a quote's payments, shared by the payments screen and the receipt.
@@ -23,6 +24,9 @@ std::optional<double> leerMonto(const QString& text);
 // Why an amount cannot be recorded against the balance, or "" when it can: not a number or not above 0,
 // or more than one cent over the balance.
 QString rechazoMonto(const std::optional<double>& monto, double saldo);
+
+// The payment methods, in the order the dialogs offer them.
+QStringList mediosPago();
 
 // The dialog's first amount: the balance in whole pesos without separators, "" when there is none.
 QString montoInicial(double saldo);

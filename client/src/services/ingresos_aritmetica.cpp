@@ -15,25 +15,6 @@ namespace {
 // Money amounts below half a cent are rounding noise, not a change.
 constexpr double kBanda = 0.005;
 
-// A summary value: numbers as they are, anything else through its text; unreadable is 0.
-double leer(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toDouble();
-    default:
-        break;
-    }
-    bool ok = false;
-    const double d = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
-}
-
 // `fecha`, or `created_at` only when `fecha` is missing or null (an empty `fecha` stays empty).
 QString fechaTexto(const QJsonObject& presupuesto)
 {
@@ -55,6 +36,24 @@ bool esDelMes(const QString& fecha, int year, int month)
 }
 
 } // namespace
+
+double leerNumero(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toDouble();
+    default:
+        break;
+    }
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
+}
 
 QString periodoKey(int year, int month)
 {
@@ -144,8 +143,8 @@ void corregir(QVariantMap& resumen, int year, int month, const CobrosReales& cob
     const CostosMes costos = sumarCostos(presupuestos, month, year);
     const CostosMes costosAnteriores = sumarCostos(presupuestos, mesAnterior, yearAnterior);
 
-    const double g0 = leer(resumen.value(u"ingresos"_s));
-    const double i0 = leer(comparacion.value(u"ingresos_mes_anterior"_s));
+    const double g0 = leerNumero(resumen.value(u"ingresos"_s));
+    const double i0 = leerNumero(comparacion.value(u"ingresos_mes_anterior"_s));
     const double anterior = i0 - costosAnteriores.total();
     const double ganancia = g0 - costos.total();
     const double diferencia = ganancia - anterior;
@@ -174,8 +173,8 @@ void completar(QVariantMap& resumen)
     if (!resumen.contains(u"costos"_s)) {
         resumen[u"costos"_s] = CostosMes().toMap();
     }
-    const double ingresos = leer(resumen.value(u"ingresos"_s));
-    const double costos = leer(resumen.value(u"costos"_s).toMap().value(u"total"_s));
+    const double ingresos = leerNumero(resumen.value(u"ingresos"_s));
+    const double costos = leerNumero(resumen.value(u"costos"_s).toMap().value(u"total"_s));
     if (!resumen.contains(u"ganancia"_s)) {
         resumen[u"ganancia"_s] = ingresos - costos;
     }

@@ -13,6 +13,9 @@
 // checked case by case. Works on the raw quote objects of the quote list.
 namespace IngresosAritmetica {
 
+// A summary value: numbers as they are, anything else through its text; unreadable is 0.
+double leerNumero(const QVariant& value);
+
 // "2025-03" for March 2025.
 QString periodoKey(int year, int month);
 

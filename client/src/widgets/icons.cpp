@@ -92,6 +92,13 @@ const QHash<QString, char16_t>& codepoints()
         {QStringLiteral("tips_and_updates"), 0xe79a}, {QStringLiteral("note_add"), 0xe89c},
         {QStringLiteral("task_alt"), 0xe2e6}, {QStringLiteral("today"), 0xe8df},
         {QStringLiteral("pending"), 0xef64}, {QStringLiteral("replay"), 0xe042},
+        // Income and receivables.
+        {QStringLiteral("chevron_left"), 0xe5cb}, {QStringLiteral("bar_chart"), 0xe26b},
+        {QStringLiteral("show_chart"), 0xe6e1}, {QStringLiteral("emoji_events"), 0xea23},
+        {QStringLiteral("trending_flat"), 0xe8e4}, {QStringLiteral("construction"), 0xea3c},
+        {QStringLiteral("person_outline"), 0xe7ff}, {QStringLiteral("local_gas_station"), 0xe546},
+        {QStringLiteral("toll"), 0xe8e0}, {QStringLiteral("restaurant"), 0xe56c},
+        {QStringLiteral("info_outline"), 0xe88f}, {QStringLiteral("task_alt"), 0xe2e6},
     };
     return map;
 }

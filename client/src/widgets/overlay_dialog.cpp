@@ -52,7 +52,13 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const QString& title, const QStrin
 
 QPushButton* OverlayDialog::addButton(const QString& text, Role role, bool closes)
 {
-    auto* button = new QPushButton(text, m_panel);
+    return addButton(new QPushButton(text, m_panel), role, closes);
+}
+
+QPushButton* OverlayDialog::addButton(QPushButton* button, Role role, bool closes)
+{
+    button->setParent(m_panel);
+    const QString text = button->text();
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumWidth(110);
     switch (role) {

@@ -26,6 +26,8 @@ public:
     // A button that closes the dialog with its text as the choice; with closes false it only clicks,
     // for forms that check what was typed before closing.
     QPushButton* addButton(const QString& text, Role role, bool closes = true);
+    // The same for a button made elsewhere (one with a busy state, say).
+    QPushButton* addButton(QPushButton* button, Role role, bool closes = true);
     // The card is at most 460 wide unless told otherwise.
     void setPanelWidth(int width);
     // Forms keep what was typed: a click on the backdrop does not close them (Escape still does).

@@ -14,6 +14,7 @@
 #include "screens/home/side_bar.h"
 #include "screens/ia/asistente_ia_screen.h"
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
+#include "screens/ingresos/ingresos_screen.h"
 #include "screens/presupuestos/presupuestos_screen.h"
 #include "screens/reminders/reminders_screen.h"
 #include "services/dashboard_service.h"
@@ -333,7 +334,7 @@ void HomeScreenV2::connectDashboard(HomeDashboard* dashboard)
     connect(dashboard, &HomeDashboard::pageRequested, this, &HomeScreenV2::openFromDashboard);
     connect(dashboard, &HomeDashboard::newQuoteRequested, this,
             [this] { _open(new NuevoPresupuestoScreen(m_context)); });
-    // HomeDashboard::ingresosRequested opens the month's income screen over the whole window.
+    connect(dashboard, &HomeDashboard::ingresosRequested, this, &HomeScreenV2::openIngresos);
 }
 
 void HomeScreenV2::openFromDashboard(DashboardPage page)
@@ -349,6 +350,11 @@ void HomeScreenV2::openFromDashboard(DashboardPage page)
 void HomeScreenV2::_openIa()
 {
     _open(new AsistenteIaScreen);
+}
+
+void HomeScreenV2::openIngresos()
+{
+    _open(new IngresosScreen(m_context));
 }
 
 void HomeScreenV2::_showMore()

@@ -46,6 +46,8 @@ public Q_SLOTS:
     void _refresh();
     void _open(QWidget* screen);
     void _openIa();
+    // "Ganancias", pushed over the whole window at every width (the "Facturado" figure opens it).
+    void openIngresos();
     void _selectDesktopPage(DashboardPage page);
     void _showMore();
     void _logout();

@@ -39,8 +39,7 @@ RegistrarPagoDialog::RegistrarPagoDialog(QWidget* anchor, double saldo, bool hay
 
     m_medio = new QComboBox(panel);
     m_medio->setObjectName(u"medioBox"_s);
-    m_medio->addItems(
-        {u"Efectivo"_s, u"Transferencia"_s, u"Débito"_s, u"Crédito"_s, u"Mercado Pago"_s, u"Otro"_s});
+    m_medio->addItems(Cobros::mediosPago());
     m_medio->setCurrentText(u"Transferencia"_s);
     add(u"Medio de pago"_s, m_medio);
 
