@@ -16,5 +16,6 @@ void addEmpresaRoutes(http::Router& router);
 void addDashboardRoutes(http::Router& router);
 void addFileRoutes(http::Router& router);
 void addCentroTecnicoRoutes(http::Router& router);
+void addSupportRoutes(http::Router& router);
 
 } // namespace obr::api

@@ -4,6 +4,7 @@
 #include "app/catalogue_writer.h"
 #include "app/seed_catalogue.h"
 #include "app/seed_demo.h"
+#include "app/seed_soporte.h"
 #include "app/server_app.h"
 #include "auth/crypto.h"
 #include "http/json_body.h"
@@ -325,6 +326,7 @@ int seedDemoCommand(const Options& o)
         store::DataOwnerScope owner(userId);
         seedDemo(*db, userId, seed);
         seedCatalogue(*db, userId);
+        seedSoporte(*db, userId);
     }
     std::cout << "Cuenta " << email << ": " << seed.clients << " clientes y " << seed.quotes
               << " presupuestos de demostración cargados, y el catálogo técnico de demostración\n";
