@@ -32,6 +32,7 @@
 #include "widgets/theme.h"
 #include "shooter.h"
 #include "shots_centro_tecnico.h"
+#include "shots_soporte.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -473,6 +474,7 @@ int main(int argc, char* argv[])
     session.signOut();
     if (signIn(context, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))) {
         shootCentroTecnico(shot, context);
+        shootSoporteUsuario(shot, context);
     } else {
         ++shot.failures;
     }
@@ -481,6 +483,7 @@ int main(int argc, char* argv[])
         if (signIn(context, parser.value(QStringLiteral("admin-email")),
                    parser.value(QStringLiteral("admin-password")))) {
             shootEmptyLists(shot, context);
+            shootSoporteAdmin(shot, context);
         } else {
             ++shot.failures;
         }

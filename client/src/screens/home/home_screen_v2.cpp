@@ -15,6 +15,7 @@
 #include "screens/ia/asistente_ia_screen.h"
 #include "screens/presupuestos/presupuestos_screen.h"
 #include "screens/recursos/recursos_tecnicos_screen.h"
+#include "screens/support/support_screen.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/navigation_stack.h"
@@ -229,6 +230,9 @@ QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
     }
     if (page == DashboardPage::CentroTecnico) {
         return new RecursosTecnicosScreen(m_context, overWholeWindow);
+    }
+    if (page == DashboardPage::Soporte) {
+        return new SupportScreen(m_context, overWholeWindow);
     }
     return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
 }
