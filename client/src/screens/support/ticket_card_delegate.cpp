@@ -39,9 +39,9 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     p.setPen(Qt::NoPen);
     p.setBrush(wash);
     p.drawEllipse(avatar);
-    p.setPen(unread ? pal.accent.lighter(130) : pal.accent);
+    p.setPen(unread ? QColor(Qt::white) : pal.accent);
     p.setFont(Icons::font(24));
-    p.drawText(avatar, Qt::AlignCenter, Icons::glyph(unread ? u"announcement"_s : u"chat"_s));
+    p.drawText(avatar, Qt::AlignCenter, Icons::glyph(u"chat"_s));
 
     const TicketStatus::Look look = TicketStatus::of(t.status);
     const QSize chip = StatusChip::sizeFor(look.text);
