@@ -35,6 +35,7 @@
 #include "shots_agenda.h"
 #include "shots_centro_tecnico.h"
 #include "shots_ingresos.h"
+#include "shots_soporte.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -480,6 +481,7 @@ int main(int argc, char* argv[])
         shootCentroTecnico(shot, context);
         shootAgenda(shot, context);
         shootIngresos(shot, context);
+        shootSoporteUsuario(shot, context);
     } else {
         ++shot.failures;
     }
@@ -489,6 +491,7 @@ int main(int argc, char* argv[])
                    parser.value(QStringLiteral("admin-password")))) {
             shootEmptyLists(shot, context);
             shootAdminCentroTecnico(shot, context);
+            shootSoporteAdmin(shot, context);
         } else {
             ++shot.failures;
         }

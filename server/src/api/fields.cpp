@@ -6,6 +6,27 @@
 
 namespace obr::api {
 
+namespace {
+
+RecordId idFromText(const std::string& raw)
+{
+    RecordId id;
+    const std::string text = http::trim(raw);
+    if (text.empty())
+        return id;
+    id.present = true;
+    try {
+        std::size_t used = 0;
+        const auto v = std::stoll(text, &used);
+        if (used == text.size())
+            id.value = v;
+    } catch (...) {
+    }
+    return id;
+}
+
+} // namespace
+
 RecordId readRecordId(const http::JsonBody& body, const std::string& key)
 {
     RecordId id;
@@ -20,18 +41,12 @@ RecordId readRecordId(const http::JsonBody& body, const std::string& key)
     }
     if (!it->is_string())
         throw http::ApiError::badRequest("El campo \"" + key + "\" debe ser un texto.");
-    const std::string text = http::trim(it->get<std::string>());
-    if (text.empty())
-        return id;
-    id.present = true;
-    try {
-        std::size_t used = 0;
-        const auto v = std::stoll(text, &used);
-        if (used == text.size())
-            id.value = v;
-    } catch (...) {
-    }
-    return id;
+    return idFromText(it->get<std::string>());
+}
+
+RecordId readQueryId(const http::RequestContext& ctx, const std::string& key)
+{
+    return idFromText(ctx.query(key));
 }
 
 std::optional<std::string> readOptText(const http::JsonBody& body, const std::string& key, std::size_t maxChars,

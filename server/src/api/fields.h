@@ -29,6 +29,8 @@ struct RecordId
     std::optional<std::int64_t> value;
 };
 RecordId readRecordId(const http::JsonBody& body, const std::string& key = "id");
+// The same for an id in the query string.
+RecordId readQueryId(const http::RequestContext& ctx, const std::string& key);
 
 // A text field, trimmed; longer than maxChars characters is a 400 naming `label`.
 std::string readText(const http::JsonBody& body, const std::string& key, std::size_t maxChars,

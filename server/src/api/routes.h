@@ -19,5 +19,6 @@ void addCentroTecnicoRoutes(http::Router& router);
 // The back-office: users, settings, version, activity, alerts, account deletions.
 void addAdminRoutes(http::Router& router);
 void addRemindersRoutes(http::Router& router);
+void addSupportRoutes(http::Router& router);
 
 } // namespace obr::api

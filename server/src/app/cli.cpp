@@ -5,6 +5,7 @@
 #include "app/catalogue_writer.h"
 #include "app/seed_catalogue.h"
 #include "app/seed_demo.h"
+#include "app/seed_soporte.h"
 #include "app/server_app.h"
 #include "auth/crypto.h"
 #include "http/json_body.h"
@@ -371,6 +372,7 @@ int seedDemoCommand(const Options& o)
         store::DataOwnerScope owner(userId);
         seedDemo(*db, userId, seed);
         seedCatalogue(*db, userId);
+        seedSoporte(*db, userId);
     }
     std::vector<std::int64_t> adminIds;
     for (const auto& entry : admins)

@@ -51,6 +51,7 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<store::Database> db)
     api::addCentroTecnicoRoutes(m_router);
     api::addAdminRoutes(m_router);
     api::addFileRoutes(m_router);
+    api::addSupportRoutes(m_router);
     m_http = std::make_unique<http::HttpServer>(
         m_config.http, [this](http::Request& req, http::Response& res) { handle(req, res); },
         [this](std::string_view path) { return m_router.bodyLimit(path); });

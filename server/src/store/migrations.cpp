@@ -3,6 +3,7 @@
 #include "store/backoffice_schema.h"
 #include "store/catalogue_schema.h"
 #include "store/reminders_schema.h"
+#include "store/support_schema.h"
 
 #include <ctime>
 #include <string>
@@ -188,6 +189,7 @@ CREATE UNIQUE INDEX account_deletion_pending ON account_deletion_requests(user_i
 CREATE INDEX account_deletion_status ON account_deletion_requests(status, requested_at);
 )SQL"},
         {8, "agenda reminders", schema::kReminders},
+        {9, "support tickets", schema::kSupport},
         {11, "back-office: suspensions, activity log, kept deletion requests", schema::kBackoffice, "",
          schema::kBackofficePostgres},
         {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},

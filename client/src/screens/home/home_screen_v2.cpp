@@ -22,6 +22,7 @@
 #include "services/notification_service.h"
 #include "services/reminder_service.h"
 #include "screens/recursos/recursos_tecnicos_screen.h"
+#include "screens/support/support_screen.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/navigation_stack.h"
@@ -282,6 +283,9 @@ QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
     }
     if (page == DashboardPage::Agenda) {
         return new RemindersScreen(m_context, overWholeWindow);
+    }
+    if (page == DashboardPage::Soporte) {
+        return new SupportScreen(m_context, overWholeWindow);
     }
     return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
 }
