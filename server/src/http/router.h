@@ -102,6 +102,8 @@ public:
     void getCachedList(const std::string& path, Access access, WriterHandler handler);
     // Public GET for every path under the prefix.
     void getPrefix(const std::string& prefix, RawHandler handler);
+    // A public web page at exactly `path`: GET, HEAD and POST answered by the handler itself.
+    void page(const std::string& path, RawHandler handler);
 
     // Answers every request, always with the JSON envelope.
     // Every writing transaction of an authenticated request's handler bumps that user's
@@ -126,6 +128,7 @@ private:
     RouterLimits m_limits;
     std::map<std::string, std::map<std::string, Route>> m_routes; // path -> method -> route
     std::vector<std::pair<std::string, RawHandler>> m_prefixes;
+    std::map<std::string, RawHandler> m_pages;
     ListCache m_cache;
     SpoolCache m_spoolCache;
 };

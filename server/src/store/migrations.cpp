@@ -1,6 +1,7 @@
 #include "store/migrations.h"
 
 #include "store/catalogue_schema.h"
+#include "store/recovery_schema.h"
 
 #include <ctime>
 #include <string>
@@ -185,6 +186,7 @@ CREATE TABLE account_deletion_requests (
 CREATE UNIQUE INDEX account_deletion_pending ON account_deletion_requests(user_id) WHERE status = 'pending';
 CREATE INDEX account_deletion_status ON account_deletion_requests(status, requested_at);
 )SQL"},
+        {10, "password recovery and mail outbox", schema::kPasswordRecovery},
     };
     return all;
 }
