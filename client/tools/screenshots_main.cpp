@@ -31,6 +31,7 @@
 #include "widgets/text_field.h"
 #include "widgets/theme.h"
 #include "shooter.h"
+#include "shots_cuenta.h"
 #include "shots_centro_tecnico.h"
 
 #include <QApplication>
@@ -416,6 +417,8 @@ int main(int argc, char* argv[])
                 ++shot.failures;
             }
         }
+
+        shootCuenta(shot, context);
 
         root = shot.window(new AsistenteIaScreen);
         shot.save(root, QStringLiteral("AsistenteIaScreen"));
