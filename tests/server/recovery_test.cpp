@@ -237,7 +237,10 @@ TEST_P(MailDeliveryTest, ADownMailServerKeepsTheMessageUntilItReturns)
     const std::string text = decodeBase64Body(message.data);
     EXPECT_NE(text.find(std::string(kBase) + "/restablecer?token="), std::string::npos) << text;
 
-    std::this_thread::sleep_for(100ms); // the worker records the delivery right after the sink's 250
+    // The worker records the delivery right after the sink's answer.
+    const auto recorded = std::chrono::steady_clock::now() + 10s;
+    while (only().status != "sent" && std::chrono::steady_clock::now() < recorded)
+        std::this_thread::sleep_for(20ms);
     const auto sent = only();
     EXPECT_EQ(sent.status, "sent");
     EXPECT_TRUE(sent.body.empty()) << "a delivered link is not kept";
@@ -262,8 +265,10 @@ TEST_P(MailDeliveryTest, ServersSharingADatabaseSendEachMessageOnce)
         databases.push_back(store::Database::open(m_scratch->spec()));
         servers.emplace_back([&, db = databases.back().get()] {
             mail::MailWorker worker(*db, smtp, settings);
-            while (m_sink.messages().size() < kMessages && std::chrono::steady_clock::now() < deadline)
-                worker.deliverDue();
+            while (m_sink.messages().size() < kMessages && std::chrono::steady_clock::now() < deadline) {
+                if (worker.deliverDue() == 0)
+                    std::this_thread::sleep_for(5ms);
+            }
         });
     }
     for (auto& t : servers)
