@@ -218,8 +218,9 @@ TEST_P(MailDeliveryTest, ADownMailServerKeepsTheMessageUntilItReturns)
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body["message"], kSameAnswer);
 
+    // Attempts count from the claim on; the failure is recorded once the sink hung up.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (only().attempts == 0 && std::chrono::steady_clock::now() < deadline)
+    while (only().lastError.empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     const auto failed = only();
     EXPECT_EQ(failed.status, "pending");
