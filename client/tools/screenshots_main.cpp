@@ -33,6 +33,7 @@
 #include "shooter.h"
 #include "shots_admin_centro_tecnico.h"
 #include "shots_agenda.h"
+#include "shots_cuenta.h"
 #include "shots_centro_tecnico.h"
 #include "shots_ingresos.h"
 #include "shots_soporte.h"
@@ -422,6 +423,8 @@ int main(int argc, char* argv[])
                 ++shot.failures;
             }
         }
+
+        shootCuenta(shot, context);
 
         root = shot.window(new AsistenteIaScreen);
         shot.save(root, QStringLiteral("AsistenteIaScreen"));

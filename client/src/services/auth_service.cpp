@@ -38,3 +38,22 @@ QFuture<SessionResult> AuthService::open(const QString& path, const QJsonObject&
             return token.toString();
         });
 }
+
+QFuture<ResetLinkAnswer> AuthService::requestPasswordReset(const QString& email) const
+{
+    ApiRequest request = ApiRequest::post(CallStyle::Open, QStringLiteral("auth/forgot_password.php"),
+                                          QJsonObject{{QStringLiteral("email"), email}});
+    request.rules.postContentType = "application/json; charset=utf-8";
+    return m_api->send(request).then([](const ApiResult& result) {
+        using Outcome = ApiResult::Outcome;
+        if (result.outcome == Outcome::ConnectionFailed || result.outcome == Outcome::TimedOut
+            || result.outcome == Outcome::InvalidBody) {
+            return ResetLinkAnswer{false, QStringLiteral("No se pudo conectar con el servidor")};
+        }
+        const QJsonValue message = result.body.value(QLatin1String("message"));
+        return ResetLinkAnswer{result.ok(),
+                               message.isString() ? message.toString()
+                                                  : QStringLiteral("Si el email existe, te enviaremos un enlace "
+                                                                   "para restablecer la contraseña.")};
+    });
+}

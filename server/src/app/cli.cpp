@@ -9,6 +9,7 @@
 #include "app/server_app.h"
 #include "auth/crypto.h"
 #include "http/json_body.h"
+#include "mail/outbox.h"
 #include "store/migrations.h"
 #include "store/sqlite_files.h"
 #include "util/log.h"
@@ -48,6 +49,8 @@ Comandos:
                               catálogo técnico de demostración con marcas y modelos ficticios; crea además
                               un super administrador y un administrador colaborador con esa contraseña
                               (al menos 8 caracteres) y algo de actividad
+  outbox                      muestra los correos salientes (pendientes con su texto completo, p. ej. el
+                              enlace para restablecer una contraseña cuando no hay SMTP configurado)
   import-catalogue ARCHIVO.csv
                               agrega o actualiza el catálogo técnico desde un CSV con encabezado y las
                               columnas categoria, marca, modelo (obligatorias), tipo_equipo, combustible,
@@ -64,6 +67,11 @@ Opciones comunes (cada una también se lee del entorno):
   --threads N                 OBRANOVA_THREADS (hilos que atienden solicitudes; predeterminado: 4 por núcleo, entre 8 y 64)
   --timezone ZONA             OBRANOVA_TIMEZONE (zona horaria del negocio, en la que se escriben las fechas;
                               predeterminada America/Argentina/Buenos_Aires)
+  --smtp-url smtp[s]://HOST:PUERTO
+                              OBRANOVA_SMTP_URL (servidor de correo saliente; sin él los correos esperan en
+                              la bandeja de salida). Usuario y contraseña, si hacen falta, solo desde el
+                              entorno: OBRANOVA_SMTP_USER y OBRANOVA_SMTP_PASSWORD
+  --mail-from REMITENTE       OBRANOVA_MAIL_FROM (p. ej. "Obranova <no-reply@ejemplo.com>")
   --quiet                     sin una línea de registro por solicitud
 )";
 
@@ -80,8 +88,9 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
 {
     Options o;
     static const std::vector<std::string> valued
-        = {"--listen", "--database", "--public-url", "--threads",     "--timezone",          "--email", "--name",
-           "--to",     "--from",     "--clients",    "--quotes",      "--admin-email",       "--collaborator-email"};
+        = {"--listen",  "--database", "--public-url", "--threads",     "--timezone",
+           "--email",   "--name",     "--to",         "--from",        "--clients",
+           "--quotes",  "--admin-email", "--collaborator-email", "--smtp-url", "--mail-from"};
     bool commandSeen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
@@ -186,6 +195,22 @@ int serve(const Options& o)
     } catch (...) {
         std::cerr << "Cantidad de hilos inválida\n";
         return 2;
+    }
+    config.smtp.url = option(o, "smtp-url", "OBRANOVA_SMTP_URL", "");
+    config.smtp.from = option(o, "mail-from", "OBRANOVA_MAIL_FROM", "");
+    if (!config.smtp.url.empty() && !mail::isSmtpUrl(config.smtp.url)) {
+        std::cerr << "--smtp-url debe tener la forma smtp://HOST:PUERTO o smtps://HOST:PUERTO\n";
+        return 2;
+    }
+    if (!config.smtp.url.empty() && config.smtp.from.empty()) {
+        std::cerr << "--smtp-url necesita también --mail-from\n";
+        return 2;
+    }
+    // Credentials only from the environment: a command line is visible to every user of the machine.
+    for (auto [env, target] : {std::pair{"OBRANOVA_SMTP_USER", &config.smtp.user},
+                               std::pair{"OBRANOVA_SMTP_PASSWORD", &config.smtp.password}}) {
+        if (const char* v = std::getenv(env))
+            *target = v;
     }
     util::setQuiet(o.quiet);
 
@@ -403,6 +428,29 @@ int importCatalogueCommand(const Options& o)
     return 0;
 }
 
+int outboxCommand(const Options& o)
+{
+    auto db = openDatabase(o);
+    store::migrate(*db);
+    const auto entries = mail::listOutbox(*db);
+    if (entries.empty())
+        std::cout << "La bandeja de salida está vacía.\n";
+    for (const auto& m : entries) {
+        const std::string state = m.status == "sent" ? "enviado " + util::formatTimestamp(m.sentAt)
+                                : m.status == "failed" ? "no se pudo enviar"
+                                                       : "pendiente";
+        std::cout << "#" << m.id << "  " << util::formatTimestamp(m.createdAt) << "  para " << m.recipient << "  ("
+                  << state << ", " << m.attempts << (m.attempts == 1 ? " intento" : " intentos") << ")\n"
+                  << "Asunto: " << m.subject << "\n";
+        if (!m.lastError.empty() && m.status != "sent")
+            std::cout << "Último error: " << m.lastError << "\n";
+        if (!m.body.empty())
+            std::cout << "\n" << m.body << "\n";
+        std::cout << "----\n";
+    }
+    return 0;
+}
+
 int backup(const Options& o)
 {
     const std::string to = option(o, "to", "OBRANOVA_BACKUP_TO", "");
@@ -552,6 +600,8 @@ int runCli(const std::vector<std::string>& args)
             return restore(*options);
         if (cmd == "seed-demo")
             return seedDemoCommand(*options);
+        if (cmd == "outbox")
+            return outboxCommand(*options);
         if (cmd == "import-catalogue")
             return importCatalogueCommand(*options);
         std::cerr << "Comando desconocido: " << cmd << "\n\n" << kUsage;

@@ -52,6 +52,14 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<store::Database> db)
     api::addAdminRoutes(m_router);
     api::addFileRoutes(m_router);
     api::addSupportRoutes(m_router);
+    if (m_config.smtp.enabled())
+        m_mail = std::make_unique<mail::MailWorker>(*m_db, m_config.smtp, m_config.mailWorker);
+    // The reset link points at the configured public address or at this server itself, never at
+    // a request's Host header, which whoever asks for the link could choose.
+    api::addRecoveryRoutes(m_router, m_config.recovery, [this] { return baseUrl(); }, [this] {
+        if (m_mail)
+            m_mail->wake();
+    });
     m_http = std::make_unique<http::HttpServer>(
         m_config.http, [this](http::Request& req, http::Response& res) { handle(req, res); },
         [this](std::string_view path) { return m_router.bodyLimit(path); });
@@ -89,12 +97,16 @@ std::string ServerApp::baseUrl() const
 
 void ServerApp::run()
 {
+    if (m_mail)
+        m_mail->start();
     m_http->run();
 }
 
 void ServerApp::stop()
 {
     m_http->stop();
+    if (m_mail)
+        m_mail->stop();
 }
 
 } // namespace obr::app

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "api/recovery.h"
 #include "auth/throttle.h"
 #include "http/router.h"
 #include "http/server.h"
+#include "mail/outbox.h"
 #include "store/database.h"
 
 #include <memory>
@@ -29,6 +31,10 @@ struct ServerConfig
     std::size_t listCacheBytes = 64u << 20;
     std::size_t maxAnswerInMemory = 4u << 20;
     auth::ThrottleConfig throttle;
+    // Outgoing mail (password resets). Without an SMTP address messages wait in the outbox.
+    mail::SmtpSettings smtp;
+    mail::WorkerSettings mailWorker;
+    api::RecoverySettings recovery;
 };
 
 // The whole backend: database (migrated on construction), routes and the HTTP listener.
@@ -51,6 +57,8 @@ public:
     store::Database& db() { return *m_db; }
     http::Router& router() { return m_router; }
     const ServerConfig& config() const { return m_config; }
+    // The background mail sender; none without an SMTP address.
+    mail::MailWorker* mailWorker() { return m_mail.get(); }
 
 private:
     void handle(http::Request& req, http::Response& res);
@@ -60,6 +68,7 @@ private:
     auth::LoginThrottle m_throttle;
     http::Router m_router;
     std::unique_ptr<http::HttpServer> m_http;
+    std::unique_ptr<mail::MailWorker> m_mail;
     int m_port = 0;
 };
 

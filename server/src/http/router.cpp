@@ -54,6 +54,11 @@ std::optional<BodyLimit> Router::bodyLimit(std::string_view path) const
     return std::nullopt;
 }
 
+void Router::page(const std::string& path, RawHandler handler)
+{
+    m_pages[path] = std::move(handler);
+}
+
 std::string RequestContext::publicBaseUrl() const
 {
     if (!m_limits.publicUrl.empty())
@@ -193,6 +198,20 @@ void Router::writeList(const Route& route, RequestContext& ctx)
 
 void Router::dispatch(const Request& req, Response& res)
 {
+    if (auto page = m_pages.find(req.path); page != m_pages.end()) {
+        if (req.method != "GET" && req.method != "HEAD" && req.method != "POST") {
+            res.set_header("Allow", "GET, HEAD, POST");
+            writeError(res, 405, messages::kMethodNotAllowed);
+            return;
+        }
+        try {
+            page->second(req, res, m_db);
+        } catch (const std::exception& e) {
+            util::logError(req.method + " " + req.path + " failed: " + e.what());
+            writeError(res, 500, messages::kInternal);
+        }
+        return;
+    }
     auto pathIt = m_routes.find(req.path);
     if (pathIt == m_routes.end()) {
         for (const auto& [prefix, handler] : m_prefixes) {
@@ -252,8 +271,10 @@ void Router::dispatch(const Request& req, Response& res)
         nlohmann::json payload = route.handler(ctx);
         if (payload.is_null())
             payload = nlohmann::json::object();
-        // Added in place: a list answer can hold thousands of records, never copy it.
-        payload["ok"] = true;
+        // Added in place: a list answer can hold thousands of records, never copy it. A handler
+        // that answers a refusal with more than the error (a message to show) sets "ok" itself.
+        if (!payload.contains("ok"))
+            payload["ok"] = true;
         writeJson(res, ctx.status, payload);
     } catch (const ApiError& e) {
         res.shared.reset();

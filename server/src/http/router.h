@@ -108,6 +108,8 @@ public:
     void limitBody(const std::string& path, std::uint64_t bytes, std::string message);
     // For the transport, from its I/O thread: routes are fixed once serving starts.
     std::optional<BodyLimit> bodyLimit(std::string_view path) const;
+    // A public web page at exactly `path`: GET, HEAD and POST answered by the handler itself.
+    void page(const std::string& path, RawHandler handler);
 
     // Answers every request, always with the JSON envelope.
     // Every writing transaction of an authenticated request's handler bumps that user's
@@ -133,6 +135,7 @@ private:
     std::map<std::string, std::map<std::string, Route>> m_routes; // path -> method -> route
     std::vector<std::pair<std::string, RawHandler>> m_prefixes;
     std::map<std::string, BodyLimit, std::less<>> m_bodyLimits;
+    std::map<std::string, RawHandler> m_pages;
     ListCache m_cache;
     SpoolCache m_spoolCache;
 };

@@ -2,6 +2,7 @@
 
 #include "store/backoffice_schema.h"
 #include "store/catalogue_schema.h"
+#include "store/recovery_schema.h"
 #include "store/reminders_schema.h"
 #include "store/support_schema.h"
 
@@ -190,6 +191,7 @@ CREATE INDEX account_deletion_status ON account_deletion_requests(status, reques
 )SQL"},
         {8, "agenda reminders", schema::kReminders},
         {9, "support tickets", schema::kSupport},
+        {10, "password recovery and mail outbox", schema::kPasswordRecovery},
         {11, "back-office: suspensions, activity log, kept deletion requests", schema::kBackoffice, "",
          schema::kBackofficePostgres},
         {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-AuthFrame::AuthFrame(int breakpoint, QWidget* parent)
+AuthFrame::AuthFrame(int breakpoint, int maxWidth, QWidget* parent)
     : GlowBackground(parent)
     , m_watcher(new BreakpointWatcher(this, breakpoint))
     , m_scroll(new QScrollArea(this))
@@ -21,12 +21,12 @@ AuthFrame::AuthFrame(int breakpoint, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(m_scroll);
 
-    // Centre a column of at most 1080 inside the scrolling page.
+    // Centre a column of at most maxWidth inside the scrolling page.
     auto* page = new QWidget;
     auto* pageRow = new QHBoxLayout(page);
     pageRow->setContentsMargins(20, 28, 20, 28);
     pageRow->addStretch();
-    m_content->setMaximumWidth(1080);
+    m_content->setMaximumWidth(maxWidth);
     m_content->setLayout(m_grid);
     m_grid->setContentsMargins(0, 0, 0, 0);
     pageRow->addWidget(m_content, 100);

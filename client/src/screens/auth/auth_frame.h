@@ -8,12 +8,12 @@ class QScrollArea;
 
 // The shared frame of the sign-in and registration screens: brand panel and form card side by
 // side from the breakpoint on, the compact brand above the card below it; the content is at
-// most 1080 wide, centred, and scrolls.
+// most maxWidth wide, centred, and scrolls.
 class AuthFrame : public GlowBackground
 {
     Q_OBJECT
 public:
-    explicit AuthFrame(int breakpoint, QWidget* parent = nullptr);
+    explicit AuthFrame(int breakpoint, int maxWidth = 1080, QWidget* parent = nullptr);
 
     bool isTwoColumn() const;
 

@@ -16,5 +16,14 @@ public:
         QString line; // may be empty: a one-line feature
     };
 
-    BrandPanel(const QString& logoIcon, int logoSize, const QList<Feature>& features, QWidget* parent = nullptr);
+    // Instead of the product name and tagline (recovery). A feature whose icon is a number is a
+    // numbered step.
+    struct Heading
+    {
+        QString title;
+        QString line;
+    };
+
+    BrandPanel(const QString& logoIcon, int logoSize, const QList<Feature>& features, const Heading& heading = {},
+               QWidget* parent = nullptr);
 };

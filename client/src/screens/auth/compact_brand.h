@@ -7,5 +7,7 @@ class CompactBrand : public QWidget
 {
     Q_OBJECT
 public:
-    CompactBrand(const QString& logoIcon, int logoSize, QWidget* parent = nullptr);
+    // An empty title: the product name and tagline.
+    CompactBrand(const QString& logoIcon, int logoSize, const QString& title = {}, const QString& line = {},
+                 QWidget* parent = nullptr);
 };

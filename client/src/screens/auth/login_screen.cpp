@@ -4,6 +4,7 @@
 #include "api/session_store.h"
 #include "screens/auth/brand_panel.h"
 #include "screens/auth/compact_brand.h"
+#include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/register_screen.h"
 #include "screens/home/home_screen_v2.h"
 #include "services/auth_service.h"
@@ -20,7 +21,7 @@
 #include <QVBoxLayout>
 
 LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
-    : AuthFrame(Breakpoints::AuthTwoColumns, parent)
+    : AuthFrame(Breakpoints::AuthTwoColumns, 1080, parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("LoginScreen"));
@@ -75,8 +76,7 @@ QWidget* LoginScreen::buildCard()
 
     m_forgot = Buttons::text(QStringLiteral("¿Olvidaste tu contraseña?"), card);
     m_forgot->setObjectName(QStringLiteral("forgotLink"));
-    // Password recovery is not available yet; the link stays visible but inactive.
-    m_forgot->setEnabled(false);
+    connect(m_forgot, &QPushButton::clicked, this, &LoginScreen::abrirRecuperacion);
     body->addWidget(m_forgot, 0, Qt::AlignRight);
     body->addSpacing(14);
 
@@ -145,10 +145,17 @@ void LoginScreen::abrirRegistro()
     }
 }
 
+void LoginScreen::abrirRecuperacion()
+{
+    if (NavigationStack* stack = NavigationStack::of(this)) {
+        stack->push(new ForgotPasswordScreen(m_context));
+    }
+}
+
 void LoginScreen::setSigningIn(bool running)
 {
     m_signingIn = running;
     m_submit->setBusy(running, QStringLiteral("INGRESANDO..."));
-    m_forgot->setEnabled(false);
+    m_forgot->setEnabled(!running);
     m_register->setEnabled(!running);
 }

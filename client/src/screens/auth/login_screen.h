@@ -17,10 +17,12 @@ public:
     TextField* emailField() const { return m_email; }
     TextField* passwordField() const { return m_password; }
     bool isSigningIn() const { return m_signingIn; }
+    QPushButton* forgotLink() const { return m_forgot; }
 
 public Q_SLOTS:
     void ingresar();
     void abrirRegistro();
+    void abrirRecuperacion();
 
 private:
     QWidget* buildCard();

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 RegisterScreen::RegisterScreen(const AppContext& context, QWidget* parent)
-    : AuthFrame(Breakpoints::AuthTwoColumns, parent)
+    : AuthFrame(Breakpoints::AuthTwoColumns, 1080, parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("RegisterScreen"));

@@ -7,6 +7,7 @@
 #include "screens/auth/login_screen.h"
 #include "screens/clientes/clientes_screen.h"
 #include "screens/configuracion/configuracion_empresa_screen.h"
+#include "screens/cuenta/mi_cuenta_screen.h"
 #include "screens/home/bottom_bar.h"
 #include "screens/home/home_dashboard.h"
 #include "screens/home/more_sheet.h"
@@ -286,6 +287,9 @@ QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
     }
     if (page == DashboardPage::Soporte) {
         return new SupportScreen(m_context, overWholeWindow);
+    }
+    if (page == DashboardPage::Cuenta) {
+        return new MiCuentaScreen(m_context, overWholeWindow);
     }
     return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
 }

@@ -8,13 +8,26 @@
 #include <QPainter>
 #include <QPainterPath>
 
-SidebarProfileAvatar::SidebarProfileAvatar(QWidget* parent)
+SidebarProfileAvatar::SidebarProfileAvatar(QWidget* parent, int diameter)
     : QWidget(parent)
-    , m_spinner(new Spinner(18, this))
+    , m_spinner(new Spinner(diameter * 3 / 7, this))
 {
-    setFixedSize(42, 42);
-    m_spinner->move(12, 12);
+    setFixedSize(diameter, diameter);
+    m_spinner->move((diameter - diameter * 3 / 7) / 2, (diameter - diameter * 3 / 7) / 2);
     m_spinner->hide();
+}
+
+void SidebarProfileAvatar::setInitials(const QString& initials)
+{
+    m_initials = initials;
+    update();
+}
+
+void SidebarProfileAvatar::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_spinner->setVisible(busy || m_reply);
+    update();
 }
 
 void SidebarProfileAvatar::setName(const QString& displayName)
@@ -25,6 +38,9 @@ void SidebarProfileAvatar::setName(const QString& displayName)
 
 QString SidebarProfileAvatar::initial() const
 {
+    if (!m_initials.isEmpty()) {
+        return m_initials;
+    }
     const QString trimmed = m_name.trimmed();
     return trimmed.isEmpty() ? QStringLiteral("U") : trimmed.left(1).toUpper();
 }
@@ -40,7 +56,7 @@ void SidebarProfileAvatar::setImageUrl(const QString& url)
         m_reply->abort();
     }
     if (url.isEmpty()) {
-        m_spinner->hide();
+        m_spinner->setVisible(m_busy);
         update();
         return;
     }
@@ -55,7 +71,7 @@ void SidebarProfileAvatar::setImageUrl(const QString& url)
         if (reply != m_reply) {
             return;
         }
-        m_spinner->hide();
+        m_spinner->setVisible(m_busy);
         QPixmap image;
         // A picture that fails to arrive or to decode falls back to the initial.
         if (reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll())) {
@@ -73,7 +89,7 @@ void SidebarProfileAvatar::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath circle;
     circle.addEllipse(QRectF(rect()));
-    if (!m_image.isNull()) {
+    if (!m_image.isNull() && !m_busy) {
         p.setClipPath(circle);
         p.drawPixmap(rect(), m_image);
         return;
@@ -86,6 +102,6 @@ void SidebarProfileAvatar::paintEvent(QPaintEvent*)
         return;
     }
     p.setPen(Qt::white);
-    p.setFont(Theme::font(18, QFont::Bold));
+    p.setFont(Theme::font(height() * 3 / 7, QFont::Bold));
     p.drawText(rect(), Qt::AlignCenter, initial());
 }

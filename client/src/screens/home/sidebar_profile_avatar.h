@@ -8,14 +8,19 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class Spinner;
 
-// A 42-pixel circle: the profile picture when there is one, else the name's initial.
+// A circle (42 pixels unless told): the profile picture when there is one, else the name's initial
+// or the initials it is given.
 class SidebarProfileAvatar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SidebarProfileAvatar(QWidget* parent = nullptr);
+    explicit SidebarProfileAvatar(QWidget* parent = nullptr, int diameter = 42);
 
     void setName(const QString& displayName);
+    // Shown instead of the name's first letter.
+    void setInitials(const QString& initials);
+    // A spinner instead of the picture or the letters (a picture being uploaded).
+    void setBusy(bool busy);
     // An absolute image address, or empty for none.
     void setImageUrl(const QString& url);
     QString initial() const;
@@ -25,6 +30,8 @@ protected:
 
 private:
     QString m_name;
+    QString m_initials;
+    bool m_busy = false;
     QString m_url;
     QPixmap m_image;
     QNetworkAccessManager* m_network = nullptr;
