@@ -32,6 +32,7 @@
 #include "widgets/theme.h"
 #include "shooter.h"
 #include "shots_centro_tecnico.h"
+#include "shots_admin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,6 +76,10 @@ void shootHome(Shooter& shot, const AppContext& context, const QString& name, bo
     if (wide) {
         home->_selectDesktopPage(DashboardPage::Clientes);
         shot.save(root, name + QStringLiteral("-Clientes"));
+        if (home->isAdmin()) {
+            home->_selectDesktopPage(DashboardPage::Developer);
+            shot.save(root, name + QStringLiteral("-Developer"));
+        }
     } else {
         home->_showMore();
         shot.save(root, name + QStringLiteral("-MoreSheet"));
@@ -481,6 +486,7 @@ int main(int argc, char* argv[])
         if (signIn(context, parser.value(QStringLiteral("admin-email")),
                    parser.value(QStringLiteral("admin-password")))) {
             shootEmptyLists(shot, context);
+            shootAdmin(shot, context);
         } else {
             ++shot.failures;
         }

@@ -28,6 +28,10 @@ public:
     QPushButton* addButton(const QString& text, Role role, bool closes = true);
     // The card is at most 460 wide unless told otherwise.
     void setPanelWidth(int width);
+    // A dialog that is not dismissible closes only through its buttons: not by Escape, not by the
+    // backdrop, and the keyboard cannot reach the window behind it.
+    void setDismissible(bool dismissible);
+    bool isDismissible() const { return m_dismissible; }
     void open();
 
     // The standard confirmation: "Cancelar" and the danger or primary action.
@@ -45,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();
@@ -54,5 +59,6 @@ private:
     QHBoxLayout* m_buttons;
     QPointer<QPushButton> m_default;
     bool m_done = false;
+    bool m_dismissible = true;
     int m_panelWidth = 460;
 };
