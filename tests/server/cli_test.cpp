@@ -245,6 +245,35 @@ TEST_P(CliTest, SeedDemoFillsAnAccountWithNumberedQuotesOfItsOwnClients)
     EXPECT_EQ(*numbers.rbegin(), 65);
 }
 
+TEST_P(CliTest, SeedDemoAddsBothKindsOfAdministratorAndSomeActivity)
+{
+    auto run = runServer("seed-demo " + databaseArg()
+                             + " --email demo@example.com --clients 3 --quotes 4 --admin-email jefa@example.com "
+                               "--collaborator-email colab@example.com",
+                         "demo-clave-1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("jefa@example.com"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("colab@example.com"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("demo-clave-1"), std::string::npos);
+    auto jefa = post("/login.php", {{"email", "jefa@example.com"}, {"password", "demo-clave-1"}});
+    ASSERT_EQ(jefa.status, 200) << jefa.raw;
+    EXPECT_EQ(jefa.body["user"]["is_super_admin"], true);
+    auto colab = post("/login.php", {{"email", "colab@example.com"}, {"password", "demo-clave-1"}});
+    ASSERT_EQ(colab.status, 200) << colab.raw;
+    EXPECT_EQ(colab.body["user"]["role"], "admin");
+    EXPECT_EQ(colab.body["user"]["is_super_admin"], false);
+    const std::string token = jefa.body["token"];
+    auto log = get("/admin/activity.php?module=presupuestos", token);
+    ASSERT_EQ(log.status, 200) << log.raw;
+    EXPECT_EQ(log.body["items"].size(), 4u);
+
+    // create-admin without --super would leave no super administrator: refused.
+    run = runServer("create-admin " + databaseArg() + " --email jefa@example.com --name Jefa", "otra-clave-1");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("último super administrador"), std::string::npos) << run.output;
+    EXPECT_EQ(get("/admin/stats.php", token).status, 200);
+}
+
 // The server writes times in the business zone whatever zone its own process runs in.
 TEST_P(CliTest, TimesFollowTheBusinessZoneNotTheProcessZone)
 {

@@ -1,3 +1,4 @@
+#include "api/activity.h"
 #include "api/fields.h"
 #include "api/files.h"
 #include "api/money.h"
@@ -214,8 +215,13 @@ nlohmann::json requestAccountDeletion(RequestContext& ctx, auth::LoginThrottle& 
             if (c.queryOne("SELECT 1 FROM account_deletion_requests WHERE user_id = ? AND status = 'pending'",
                            {userId}))
                 throw ApiError::conflict(pending);
-            c.execute("INSERT INTO account_deletion_requests (user_id, email, requested_at) VALUES (?, ?, ?)",
-                      {userId, account.email, util::nowSeconds()});
+            auto row = c.queryOne("INSERT INTO account_deletion_requests (user_id, email, requested_at) "
+                                  "VALUES (?, ?, ?) RETURNING id",
+                                  {userId, account.email, util::nowSeconds()});
+            activity::record(c, ctx,
+                             activity::Event("account_deletion_requested", "Solicitud de eliminación de cuenta",
+                                             activity::kUsuarios, {{"request_id", std::to_string(row->integer(0))}})
+                                 .by(userId));
         });
     } catch (const store::StoreError& e) {
         // Two requests at the same moment: the partial unique index keeps one.

@@ -1,3 +1,4 @@
+#include "api/activity.h"
 #include "api/centro_tecnico.h"
 #include "api/fields.h"
 #include "api/files.h"
@@ -124,6 +125,9 @@ nlohmann::json crearAporte(RequestContext& ctx)
                                marca ? std::string() : marcaSugerida, modelo ? std::string() : modeloSugerido, tipo,
                                titulo, descripcion, key, file->text(0), file->integer(1), now, now});
         const auto id = row->integer(0);
+        activity::record(c, ctx,
+                         activity::Event("technical_contribution_submitted", "Aporte enviado al Centro Técnico",
+                                         activity::kCentroTecnico, {{"title", titulo}}));
         return nlohmann::json{{"id", id}, {"data", {{"id", id}, {"estado", "pendiente"}}}};
     });
 }

@@ -1,3 +1,4 @@
+#include "api/activity.h"
 #include "api/routes.h"
 #include "api/users.h"
 #include "auth/crypto.h"
@@ -37,6 +38,7 @@ nlohmann::json login(RequestContext& ctx, auth::LoginThrottle& throttle)
     const auto userId = account.id;
     return ctx.db.write([&](store::Connection& c) {
         c.execute("UPDATE users SET last_login_at = ? WHERE id = ?", {util::nowSeconds(), userId});
+        activity::record(c, ctx, activity::Event("login", "Inicio de sesión", activity::kUsuarios).by(userId));
         return signedIn(c, userId);
     });
 }
@@ -73,6 +75,7 @@ nlohmann::json registerUser(RequestContext& ctx)
         return ctx.db.write([&](store::Connection& c) {
             const auto id = insertUser(c, user);
             c.execute("UPDATE users SET last_login_at = ? WHERE id = ?", {util::nowSeconds(), id});
+            activity::record(c, ctx, activity::Event("register", "Nuevo registro", activity::kUsuarios).by(id));
             return signedIn(c, id);
         });
     } catch (const store::StoreError& e) {

@@ -1,3 +1,4 @@
+#include "api/activity.h"
 #include "api/fields.h"
 #include "api/routes.h"
 #include "http/api_error.h"
@@ -77,6 +78,9 @@ nlohmann::json save(RequestContext& ctx)
                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ")
                                       + kColumns,
                                   params);
+            activity::record(c, ctx,
+                             activity::Event("client_created", "Cliente creado", activity::kClientes,
+                                             {{"nombre", http::trim(row->text(1) + " " + row->text(2))}}));
             return nlohmann::json{{"id", row->integer(0)}, {"cliente", clienteJson(*row)}};
         });
     }

@@ -1,3 +1,4 @@
+#include "api/activity.h"
 #include "api/fields.h"
 #include "api/money.h"
 #include "api/presupuestos.h"
@@ -186,14 +187,36 @@ nlohmann::json save(RequestContext& ctx)
             params.insert(params.end(), {now, now});
         }
         auto row = c.queryOne(sql, params);
-        return nlohmann::json{{"id", row->integer(0)}, {"numero", std::to_string(row->integer(1))},
-                              {"presupuesto", presupuestoJson(*row)}};
+        const std::string numero = std::to_string(row->integer(1));
+        if (!current)
+            activity::record(c, ctx,
+                             activity::Event("budget_created", "Presupuesto creado", activity::kPresupuestos,
+                                             {{"numero", numero}, {"cliente", row->text(3)}}));
+        else if (const std::string before = current->text(3 + kTextCount - 1); before != estado)
+            activity::record(c, ctx,
+                             activity::Event("budget_status_changed", "Cambio de estado de presupuesto",
+                                             activity::kPresupuestos,
+                                             {{"numero", numero}, {"from", before}, {"to", estado}}));
+        return nlohmann::json{{"id", row->integer(0)}, {"numero", numero}, {"presupuesto", presupuestoJson(*row)}};
     });
 }
 
 nlohmann::json remove(RequestContext& ctx)
 {
-    deleteOwned(ctx, "presupuestos", "Falta el presupuesto a eliminar.", kNotFound);
+    const auto id = readRecordId(ctx.body());
+    if (!id.present)
+        throw ApiError::badRequest("Falta el presupuesto a eliminar.");
+    if (!id.value)
+        throw ApiError::notFound(kNotFound);
+    ctx.db.write([&](store::Connection& c) {
+        auto row = c.queryOne("DELETE FROM presupuestos WHERE id = ? AND user_id = ? RETURNING numero, cliente_nombre",
+                              {*id.value, ctx.currentUser().id});
+        if (!row)
+            throw ApiError::notFound(kNotFound);
+        activity::record(c, ctx,
+                         activity::Event("budget_deleted", "Presupuesto eliminado", activity::kPresupuestos,
+                                         {{"numero", std::to_string(row->integer(0))}, {"cliente", row->text(1)}}));
+    });
     return {};
 }
 

@@ -16,5 +16,7 @@ void addEmpresaRoutes(http::Router& router);
 void addDashboardRoutes(http::Router& router);
 void addFileRoutes(http::Router& router);
 void addCentroTecnicoRoutes(http::Router& router);
+// The back-office: users, settings, version, activity, alerts, account deletions.
+void addAdminRoutes(http::Router& router);
 
 } // namespace obr::api

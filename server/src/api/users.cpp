@@ -1,5 +1,6 @@
 #include "api/users.h"
 
+#include "api/activity.h"
 #include "auth/crypto.h"
 #include "http/api_error.h"
 #include "util/time.h"
@@ -79,7 +80,15 @@ bool checkPassword(http::RequestContext& ctx, auth::LoginThrottle& throttle, con
     const bool tooLong = password.size() > kMaxPasswordLength;
     const bool valid = !tooLong && auth::verifyPassword(hash ? *hash : dummyHash(), password) && hash;
     if (!valid) {
-        throttle.recordFailure(emailKey, ctx.clientAddress());
+        if (throttle.recordFailure(emailKey, ctx.clientAddress())) {
+            ctx.db.write([&](store::Connection& c) {
+                auto account = c.queryOne("SELECT id FROM users WHERE email_key = ?", {emailKey});
+                activity::Event event("login_blocked", "Acceso bloqueado por intentos fallidos", activity::kSeguridad);
+                if (account)
+                    event.subject = account->integer(0);
+                activity::record(c, ctx, event);
+            });
+        }
         return false;
     }
     throttle.recordSuccess(emailKey);

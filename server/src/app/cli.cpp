@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "api/admin.h"
 #include "api/users.h"
 #include "app/catalogue_writer.h"
 #include "app/seed_catalogue.h"
@@ -11,20 +12,19 @@
 #include "util/log.h"
 #include "util/time.h"
 
-#include <malloc.h>
-#include <sys/resource.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 namespace obr::app {
 namespace {
@@ -37,10 +37,12 @@ Comandos:
   create-admin --email E --name N [--super]
                               crea (o promueve) un administrador; la contraseña se lee de la entrada estándar
   backup --to ARCHIVO         copia consistente de la base SQLite, también con el servidor en marcha
-  seed-demo [--email E] [--name N] [--clients N] [--quotes N]
+  seed-demo [--email E] [--name N] [--clients N] [--quotes N] [--admin-email E] [--collaborator-email E]
                               carga clientes y presupuestos de demostración en una cuenta (si la cuenta
                               no existe, la crea con la contraseña leída de la entrada estándar) y un
-                              catálogo técnico de demostración con marcas y modelos ficticios
+                              catálogo técnico de demostración con marcas y modelos ficticios; crea además
+                              un super administrador y un administrador colaborador con esa contraseña
+                              (al menos 8 caracteres) y algo de actividad
   import-catalogue ARCHIVO.csv
                               agrega o actualiza el catálogo técnico desde un CSV con encabezado y las
                               columnas categoria, marca, modelo (obligatorias), tipo_equipo, combustible,
@@ -71,9 +73,9 @@ struct Options
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error)
 {
     Options o;
-    static const std::vector<std::string> valued = {"--listen", "--database", "--public-url", "--threads", "--timezone",
-                                                    "--email",  "--name",     "--to",
-                                                    "--clients", "--quotes"};
+    static const std::vector<std::string> valued
+        = {"--listen", "--database", "--public-url", "--threads", "--timezone",    "--email",
+           "--name",   "--to",       "--clients",    "--quotes",  "--admin-email", "--collaborator-email"};
     bool commandSeen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
@@ -269,6 +271,8 @@ int createAdmin(const Options& o)
     const bool created = db->write([&](store::Connection& c) {
         auto existing = c.queryOne("SELECT id FROM users WHERE email_key = ?", {api::emailKey(email)});
         if (existing) {
+            if (!o.super && api::admin::isLastActiveSuperAdmin(c, existing->integer(0)))
+                throw std::runtime_error("es el último super administrador activo; agregá --super para conservarlo");
             c.execute("UPDATE users SET name = ?, password_hash = ?, role = 'admin', is_super_admin = ?, "
                       "status = 'active' WHERE id = ?",
                       {name, hash, std::int64_t(o.super ? 1 : 0), existing->integer(0)});
@@ -303,22 +307,57 @@ int seedDemoCommand(const Options& o)
         std::cerr << "El email no es válido: " << email << "\n";
         return 2;
     }
+    const auto adminEmail = http::trim(option(o, "admin-email", "OBRANOVA_DEMO_ADMIN_EMAIL", "admin@obranova.com.ar"));
+    const auto collaboratorEmail = http::trim(
+        option(o, "collaborator-email", "OBRANOVA_DEMO_COLLABORATOR_EMAIL", "colaborador@obranova.com.ar"));
+    if (!api::looksLikeEmail(adminEmail) || !api::looksLikeEmail(collaboratorEmail)) {
+        std::cerr << "El email de un administrador de demostración no es válido\n";
+        return 2;
+    }
     auto db = openDatabase(o);
     store::migrate(*db);
-    auto existing = db->read([&](store::Connection& c) {
-        return c.queryOne("SELECT id FROM users WHERE email_key = ?", {api::emailKey(email)});
-    });
+    const auto findAccount = [&](const std::string& address) {
+        return db->read([&](store::Connection& c) {
+            return c.queryOne("SELECT id FROM users WHERE email_key = ?", {api::emailKey(address)});
+        });
+    };
+    // Read once, the first time an account has to be created; the same for all of them.
+    std::optional<std::string> typed;
+    const auto password = [&]() -> const std::string& {
+        if (!typed)
+            typed = readPassword();
+        return *typed;
+    };
+    auto existing = findAccount(email);
     std::int64_t userId = 0;
     if (existing) {
         userId = existing->integer(0);
     } else {
-        const std::string password = readPassword();
-        if (http::utf8Length(password) < 6) {
+        if (http::utf8Length(password()) < 6) {
             std::cerr << "La contraseña de la cuenta de demostración debe tener al menos 6 caracteres.\n";
             return 2;
         }
-        api::NewUser user{name, email, auth::hashPassword(password), "user", false};
+        api::NewUser user{name, email, auth::hashPassword(password()), "user", false};
         userId = db->write([&](store::Connection& c) { return api::insertUser(c, user); });
+    }
+    // The back-office of the demo: a super administrator and a collaborator.
+    std::vector<std::pair<std::string, std::int64_t>> admins;
+    for (const auto& [address, adminName, super] :
+         {std::tuple{adminEmail, std::string("Administración Demo"), true},
+          std::tuple{collaboratorEmail, std::string("Colaborador Demo"), false}}) {
+        if (auto found = findAccount(address)) {
+            admins.emplace_back(address, found->integer(0));
+            continue;
+        }
+        if (http::utf8Length(password()) < 8) {
+            std::cerr << "No se creó " << address
+                      << ": la contraseña de un administrador debe tener al menos 8 caracteres.\n";
+            continue;
+        }
+        api::NewUser admin{adminName, address, auth::hashPassword(password()), "admin", super};
+        admins.emplace_back(address, db->write([&](store::Connection& c) { return api::insertUser(c, admin); }));
+        std::cout << (super ? "Super administrador" : "Administrador colaborador") << " de demostración: " << address
+                  << " (con la misma contraseña)\n";
     }
     {
         // A running server's list cache sees the new records.
@@ -326,6 +365,10 @@ int seedDemoCommand(const Options& o)
         seedDemo(*db, userId, seed);
         seedCatalogue(*db, userId);
     }
+    std::vector<std::int64_t> adminIds;
+    for (const auto& entry : admins)
+        adminIds.push_back(entry.second);
+    seedActivity(*db, userId, adminIds);
     std::cout << "Cuenta " << email << ": " << seed.clients << " clientes y " << seed.quotes
               << " presupuestos de demostración cargados, y el catálogo técnico de demostración\n";
     return 0;

@@ -1,7 +1,9 @@
 #include "app/seed_demo.h"
 
+#include "api/activity.h"
 #include "api/presupuestos.h"
 #include "app/seed_cobros.h"
+#include "http/json_body.h"
 #include "util/time.h"
 
 #include <algorithm>
@@ -169,6 +171,29 @@ void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& optio
                  combustible, peajes, comidas, std::string(estado), date, date});
             seedCobrosYMateriales(c, cobrosRng, userId, {row->integer(0), estado, total, date, t.materiales}, now);
         }
+    });
+}
+
+void seedActivity(store::Database& db, std::int64_t userId, const std::vector<std::int64_t>& adminIds)
+{
+    namespace activity = api::activity;
+    db.write([&](store::Connection& c) {
+        for (const auto id : adminIds)
+            activity::record(c, activity::Event("login", "Inicio de sesión", activity::kUsuarios).by(id));
+        activity::record(c, activity::Event("login", "Inicio de sesión", activity::kUsuarios).by(userId));
+        for (const auto& r :
+             c.query("SELECT nombre, apellido FROM clientes WHERE user_id = ? ORDER BY id DESC LIMIT 3", {userId}))
+            activity::record(c,
+                             activity::Event("client_created", "Cliente creado", activity::kClientes,
+                                             {{"nombre", http::trim(r.text(0) + " " + r.text(1))}})
+                                 .by(userId));
+        for (const auto& r : c.query("SELECT numero, cliente_nombre FROM presupuestos WHERE user_id = ? "
+                                     "ORDER BY id DESC LIMIT 5",
+                                     {userId}))
+            activity::record(c,
+                             activity::Event("budget_created", "Presupuesto creado", activity::kPresupuestos,
+                                             {{"numero", r.text(0)}, {"cliente", r.text(1)}})
+                                 .by(userId));
     });
 }
 

@@ -48,6 +48,7 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<store::Database> db)
     api::addEmpresaRoutes(m_router);
     api::addDashboardRoutes(m_router);
     api::addCentroTecnicoRoutes(m_router);
+    api::addAdminRoutes(m_router);
     api::addFileRoutes(m_router);
     m_http = std::make_unique<http::HttpServer>(m_config.http,
                                                 [this](http::Request& req, http::Response& res) { handle(req, res); });

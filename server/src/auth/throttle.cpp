@@ -37,19 +37,20 @@ std::chrono::milliseconds LoginThrottle::admit(const std::string& emailKey, cons
     return std::min(m_config.maxDelay, m_config.delayStep * (failures - m_config.slowAfter + 1));
 }
 
-void LoginThrottle::recordFailure(const std::string& emailKey, const std::string& address)
+bool LoginThrottle::recordFailure(const std::string& emailKey, const std::string& address)
 {
     const auto now = util::nowSeconds();
-    m_db.write([&](store::Connection& c) {
+    return m_db.write([&](store::Connection& c) {
         // Forget keys whose failures and lock have both run out, so the table stays small.
         c.execute("DELETE FROM login_throttle WHERE window_start < ? AND locked_until < ?",
                   {now - m_config.windowSeconds, now});
-        bump(c, "email:" + emailKey, m_config.lockAfterEmail, now);
-        bump(c, "ip:" + address, m_config.lockAfterAddress, now);
+        const bool emailLocked = bump(c, "email:" + emailKey, m_config.lockAfterEmail, now);
+        const bool addressLocked = bump(c, "ip:" + address, m_config.lockAfterAddress, now);
+        return emailLocked || addressLocked;
     });
 }
 
-void LoginThrottle::bump(store::Connection& c, const std::string& key, int lockAfter, std::int64_t now)
+bool LoginThrottle::bump(store::Connection& c, const std::string& key, int lockAfter, std::int64_t now)
 {
     auto row = c.queryOne("SELECT failures, window_start FROM login_throttle WHERE throttle_key = ?", {key});
     std::int64_t failures = 1;
@@ -68,6 +69,7 @@ void LoginThrottle::bump(store::Connection& c, const std::string& key, int lockA
               "ON CONFLICT (throttle_key) DO UPDATE SET failures = excluded.failures, "
               "window_start = excluded.window_start, locked_until = excluded.locked_until",
               {key, failures, windowStart, lockedUntil});
+    return lockedUntil != 0;
 }
 
 void LoginThrottle::recordSuccess(const std::string& emailKey)

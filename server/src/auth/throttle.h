@@ -28,11 +28,12 @@ public:
     // Refuses (429) while either key is locked; otherwise returns how long to
     // wait before answering this attempt.
     std::chrono::milliseconds admit(const std::string& emailKey, const std::string& address);
-    void recordFailure(const std::string& emailKey, const std::string& address);
+    // True when this failure locked the e-mail or the address: a burst worth recording.
+    bool recordFailure(const std::string& emailKey, const std::string& address);
     void recordSuccess(const std::string& emailKey);
 
 private:
-    void bump(store::Connection& c, const std::string& key, int lockAfter, std::int64_t now);
+    bool bump(store::Connection& c, const std::string& key, int lockAfter, std::int64_t now);
 
     store::Database& m_db;
     ThrottleConfig m_config;

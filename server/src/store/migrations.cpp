@@ -1,5 +1,6 @@
 #include "store/migrations.h"
 
+#include "store/backoffice_schema.h"
 #include "store/catalogue_schema.h"
 
 #include <ctime>
@@ -185,6 +186,8 @@ CREATE TABLE account_deletion_requests (
 CREATE UNIQUE INDEX account_deletion_pending ON account_deletion_requests(user_id) WHERE status = 'pending';
 CREATE INDEX account_deletion_status ON account_deletion_requests(status, requested_at);
 )SQL"},
+        {11, "back-office: suspensions, activity log, kept deletion requests", schema::kBackoffice, "",
+         schema::kBackofficePostgres},
     };
     return all;
 }
