@@ -13,6 +13,8 @@
 #include "widgets/theme.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include "widgets/stat_tile.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
