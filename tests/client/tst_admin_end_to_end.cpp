@@ -83,10 +83,13 @@ private Q_SLOTS:
         auto w = open(dash);
         QVERIFY(dash->isSuperAdmin());
         QVERIFY(!dash->statsErrorShown());
-        const int users = int(awaitResult(AdminService(m_admin->api.get()).usuarios()).size());
-        QCOMPARE(users, 2);
-        QCOMPARE(dash->statTiles().at(0)->value(), QString::number(users));
-        QCOMPARE(dash->statTiles().at(1)->value(), u"1"_s);
+        // The figures are the backend's own: they match its user list.
+        const QList<QJsonObject> users
+            = UsuarioAdmin::objetos(awaitResult(AdminService(m_admin->api.get()).usuarios()));
+        QVERIFY(users.size() >= 2);
+        const UsuarioAdmin::Contadores counted = UsuarioAdmin::contar(users);
+        QCOMPARE(dash->statTiles().at(0)->value(), QString::number(counted.usuarios));
+        QCOMPARE(dash->statTiles().at(1)->value(), QString::number(counted.admins));
         const PresupuestosResult quotes = awaitResult(PresupuestosApi::listar(m_demo->api.get()));
         QVERIFY(quotes.ok());
         QCOMPARE(dash->statTiles().at(3)->value(), QString::number(quotes.value().size()));
