@@ -25,10 +25,13 @@
 
 namespace {
 
-// As many columns as fit with each card no wider than `maxWidth`.
-int columnsFor(int width, int maxWidth, int spacing = 14)
+// As many columns as keep each card no wider than `maxWidth`, but never so many that a card
+// gets narrower than its content needs (`minWidth`): a narrow window then stacks them.
+int columnsFor(int width, int maxWidth, int minWidth, int spacing = 14)
 {
-    return std::max(1, int(std::ceil(double(width + spacing) / double(maxWidth + spacing))));
+    const int wanted = int(std::ceil(double(width + spacing) / double(maxWidth + spacing)));
+    const int fitting = (width + spacing) / (minWidth + spacing);
+    return std::max(1, std::min(wanted, fitting));
 }
 
 QColor toneColor(PanelAdmin::Tono tono)
@@ -102,7 +105,7 @@ DeveloperDashboardScreen::DeveloperDashboardScreen(const AppContext& context, bo
     column()->addWidget(m_resumen);
     m_statGrid = new TileGrid([this](int) {
         const int w = width();
-        return columnsFor(m_statGrid->width(), w >= 800 ? 250 : w >= 430 ? 220 : 190);
+        return columnsFor(m_statGrid->width(), w >= 800 ? 250 : w >= 430 ? 220 : 190, 200);
     });
     m_statGrid->setAltura([this](int) { return width() < 430 ? 132 : 142; });
     const struct {
@@ -154,7 +157,7 @@ DeveloperDashboardScreen::DeveloperDashboardScreen(const AppContext& context, bo
     column()->addWidget(m_modulesTitleSuper);
     column()->addWidget(m_modulesTitleCollaborator);
     m_moduleGrid = new TileGrid([this](int) {
-        return columnsFor(m_moduleGrid->width(), width() < 430 ? 360 : 330);
+        return columnsFor(m_moduleGrid->width(), width() < 430 ? 360 : 330, 290);
     });
     m_moduleGrid->setAltura([this](int) { return width() < 430 ? 112 : 138; });
     column()->addWidget(m_moduleGrid);
