@@ -37,6 +37,7 @@
 #include "shots_centro_tecnico.h"
 #include "shots_ingresos.h"
 #include "shots_soporte.h"
+#include "shots_admin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -82,6 +83,10 @@ void shootHome(Shooter& shot, const AppContext& context, const QString& name, bo
     if (wide) {
         home->_selectDesktopPage(DashboardPage::Clientes);
         shot.save(root, name + QStringLiteral("-Clientes"));
+        if (home->isAdmin()) {
+            home->_selectDesktopPage(DashboardPage::Developer);
+            shot.save(root, name + QStringLiteral("-Developer"));
+        }
     } else {
         home->_showMore();
         shot.save(root, name + QStringLiteral("-MoreSheet"));
@@ -495,6 +500,7 @@ int main(int argc, char* argv[])
             shootEmptyLists(shot, context);
             shootAdminCentroTecnico(shot, context);
             shootSoporteAdmin(shot, context);
+            shootAdmin(shot, context);
         } else {
             ++shot.failures;
         }

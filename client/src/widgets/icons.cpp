@@ -99,6 +99,19 @@ const QHash<QString, char16_t>& codepoints()
         {QStringLiteral("person_outline"), 0xe7ff}, {QStringLiteral("local_gas_station"), 0xe546},
         {QStringLiteral("toll"), 0xe8e0}, {QStringLiteral("restaurant"), 0xe56c},
         {QStringLiteral("info_outline"), 0xe88f}, {QStringLiteral("task_alt"), 0xe2e6},
+        // The back-office and the update dialog.
+        {QStringLiteral("manage_accounts"), 0xf02e}, {QStringLiteral("person_remove"), 0xef66},
+        {QStringLiteral("notifications_active"), 0xe7f7}, {QStringLiteral("notifications"), 0xe7f4},
+        {QStringLiteral("block"), 0xe14b}, {QStringLiteral("person_off"), 0xe510},
+        {QStringLiteral("delete_forever"), 0xe92b}, {QStringLiteral("library_add_check"), 0xe9b7},
+        {QStringLiteral("library_add"), 0xe02e}, {QStringLiteral("note_add"), 0xe89c},
+        {QStringLiteral("edit_note"), 0xe745}, {QStringLiteral("swap_horiz"), 0xe8d4},
+        {QStringLiteral("cleaning_services"), 0xf0ff}, {QStringLiteral("workspace_premium"), 0xe7af},
+        {QStringLiteral("construction"), 0xea3c}, {QStringLiteral("system_update"), 0xe62a},
+        {QStringLiteral("new_releases"), 0xe031}, {QStringLiteral("download"), 0xf090},
+        {QStringLiteral("hourglass_empty"), 0xe88b}, {QStringLiteral("shield"), 0xe9e0},
+        {QStringLiteral("lock_open"), 0xe898}, {QStringLiteral("supervisor_account"), 0xe8d3},
+        {QStringLiteral("access_time"), 0xe192},
     };
     return map;
 }

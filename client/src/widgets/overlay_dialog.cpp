@@ -101,6 +101,20 @@ OverlayDialog* OverlayDialog::confirm(QWidget* anchor, const QString& title, con
     return dialog;
 }
 
+void OverlayDialog::setDismissible(bool dismissible)
+{
+    if (m_dismissible == dismissible) {
+        return;
+    }
+    m_dismissible = dismissible;
+    // Keys aimed at the window behind (focus moved there somehow) are swallowed while it shows.
+    if (dismissible) {
+        qApp->removeEventFilter(this);
+    } else {
+        qApp->installEventFilter(this);
+    }
+}
+
 void OverlayDialog::open()
 {
     place();
@@ -125,12 +139,25 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
     }
+    if (!m_dismissible && isVisible()
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
+            || event->type() == QEvent::Shortcut)) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target != this && !isAncestorOf(target) && target->window() == window()) {
+            if (event->type() == QEvent::KeyPress) {
+                setFocus();
+            }
+            // An accepted override keeps the window's shortcuts from firing as well.
+            event->accept();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent* event)
 {
-    if (m_dismissOnBackdrop && !m_panel->geometry().contains(event->position().toPoint())) {
+    if (m_dismissible && m_dismissOnBackdrop && !m_panel->geometry().contains(event->position().toPoint())) {
         choose(QString());
     }
 }
@@ -138,7 +165,9 @@ void OverlayDialog::mousePressEvent(QMouseEvent* event)
 void OverlayDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        choose(QString());
+        if (m_dismissible) {
+            choose(QString());
+        }
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -150,6 +179,24 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next)
+{
+    // Tab goes round the dialog's own controls, never to the window behind.
+    QList<QWidget*> chain;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            chain.append(w);
+        }
+    }
+    if (chain.isEmpty()) {
+        return true;
+    }
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype n = chain.size();
+    chain.at(at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void OverlayDialog::paintEvent(QPaintEvent*)

@@ -33,6 +33,10 @@ public:
     // Forms keep what was typed: a click on the backdrop does not close them (Escape still does).
     void setDismissOnBackdrop(bool dismiss) { m_dismissOnBackdrop = dismiss; }
     QWidget* panel() const;
+    // A dialog that is not dismissible closes only through its buttons: not by Escape, not by the
+    // backdrop, and the keyboard cannot reach the window behind it.
+    void setDismissible(bool dismissible);
+    bool isDismissible() const { return m_dismissible; }
     void open();
 
     // The standard confirmation: "Cancelar" and the danger or primary action.
@@ -50,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();
@@ -59,6 +64,7 @@ private:
     QHBoxLayout* m_buttons;
     QPointer<QPushButton> m_default;
     bool m_done = false;
+    bool m_dismissible = true;
     int m_panelWidth = 460;
     bool m_dismissOnBackdrop = true;
 };

@@ -24,12 +24,23 @@
 #include "services/reminder_service.h"
 #include "screens/recursos/recursos_tecnicos_screen.h"
 #include "screens/support/support_screen.h"
+#include "screens/admin/admin_centro_tecnico_screen.h"
+#include "screens/admin/admin_support_screen.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/responsive.h"
 #include "widgets/theme.h"
 #include "widgets/unsaved_changes.h"
+#include "dialogs/update_dialog.h"
+#include "platform/app_version.h"
+#include "screens/admin/admin_users_screen.h"
+#include "screens/admin/developer_dashboard_screen.h"
+#include "services/app_version_service.h"
+#include "services/version_check.h"
+
+#include <QDebug>
+#include <QTimer>
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -291,6 +302,18 @@ QWidget* HomeScreenV2::screenFor(DashboardPage page, bool overWholeWindow)
     if (page == DashboardPage::Cuenta) {
         return new MiCuentaScreen(m_context, overWholeWindow);
     }
+    if (page == DashboardPage::Developer) {
+        auto* hub = new DeveloperDashboardScreen(m_context, overWholeWindow);
+        const AppContext context = m_context;
+        connect(hub, &DeveloperDashboardScreen::supportInboxRequested, hub,
+                [context](AdminPage* from) { from->abrirPantalla(new AdminSupportScreen(context), true); });
+        connect(hub, &DeveloperDashboardScreen::centroTecnicoAdminRequested, hub,
+                [context](AdminPage* from) { from->abrirPantalla(new AdminCentroTecnicoScreen(context), false); });
+        return hub;
+    }
+    if (page == DashboardPage::Administracion) {
+        return new AdminUsersScreen(m_context, overWholeWindow);
+    }
     return new PageTitleScreen(DashboardPages::label(page), overWholeWindow);
 }
 
@@ -396,4 +419,35 @@ void HomeScreenV2::signOut()
 MoreSheet* HomeScreenV2::moreSheet() const
 {
     return m_moreSheet;
+}
+
+bool HomeScreenV2::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The check waits until the window has been drawn once, so it never delays the first frame.
+    if (event->type() == QEvent::Paint && !m_versionCheckStarted) {
+        QTimer::singleShot(0, this, &HomeScreenV2::checkForUpdates);
+    }
+    return handled;
+}
+
+void HomeScreenV2::checkForUpdates()
+{
+    if (m_versionCheckStarted) {
+        return;
+    }
+    m_versionCheckStarted = true;
+    whenDone(AppVersionService(m_context.api).check(), this, [this](const std::optional<QJsonObject>& answer) {
+        if (answer) {
+            const QString installed = AppVersion::installed();
+            const VersionCheck::Offer offer = VersionCheck::readOffer(*answer, installed);
+            qDebug().noquote() << QStringLiteral("VERSIÓN INSTALADA: ") + installed;
+            qDebug().noquote() << QStringLiteral("VERSIÓN REMOTA: ") + offer.version;
+            if (VersionCheck::isNewer(offer.version, installed)) {
+                auto* dialog = new UpdateDialog(this, offer.version, offer.notes, offer.downloadUrl, offer.required);
+                dialog->open();
+            }
+        }
+        Q_EMIT versionChecked();
+    });
 }

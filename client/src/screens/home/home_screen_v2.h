@@ -51,12 +51,19 @@ public Q_SLOTS:
     void _selectDesktopPage(DashboardPage page);
     void _showMore();
     void _logout();
+    // Once per window, after its first frame: offers a newer version of the app.
+    void checkForUpdates();
 
 Q_SIGNALS:
     // Each completed load; tests and later pages wait on it.
     void accountLoaded();
     // All four loads of one _reload have completed.
     void dashboardLoaded();
+    // The version check finished (whether or not it offered anything).
+    void versionChecked();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     QWidget* buildDesktop();
@@ -90,4 +97,5 @@ private:
     HomeDashboard* m_mobileDashboard = nullptr;
     BottomBar* m_bottomBar = nullptr;
     QPointer<MoreSheet> m_moreSheet;
+    bool m_versionCheckStarted = false;
 };
