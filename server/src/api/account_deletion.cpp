@@ -20,6 +20,9 @@ constexpr OwnedTable kOwned[] = {
     {"empresas", "user_id"},
     {"ct_aportes", "user_id"},
     {"files", "user_id"},
+    {"reminders", "user_id"},
+    {"support_tickets", "user_id"},
+    {"password_resets", "user_id"},
     // What the account did itself; what it did as an administrator is anonymised first.
     {"activity_log", "actor_id"},
     {"user_data_versions", "user_id"},
@@ -31,6 +34,7 @@ constexpr KeptColumn kKept[] = {
     {"account_deletion_requests", "processed_by", "another account's request; cleared by its foreign key"},
     {"activity_log", "subject_id", "what administrators did to the account stays, without name or e-mail"},
     {"ct_aportes", "revisado_por", "the reviewer of another user's contribution; cleared by its foreign key"},
+    {"support_messages", "sender_id", "answers given as support in other users' tickets stay, unsigned"},
 };
 
 } // namespace
@@ -59,6 +63,11 @@ nlohmann::json deleteAccount(store::Connection& c, std::int64_t userId)
               {userId});
     c.execute("UPDATE account_deletion_requests SET user_id = NULL, email = '' WHERE user_id = ?", {userId});
     nlohmann::json deleted = nlohmann::json::object();
+    // The messages of the account's own tickets go with them (the tickets are deleted below);
+    // mail still waiting for it (a reset link, say) is addressed by e-mail, not by id.
+    deleted["support_messages"] = c.execute(
+        "DELETE FROM support_messages WHERE ticket_id IN (SELECT id FROM support_tickets WHERE user_id = ?)", {userId});
+    deleted["mail_outbox"] = c.execute("DELETE FROM mail_outbox WHERE lower(recipient) = ?", {account->text(0)});
     for (const auto& t : kOwned)
         deleted[t.table] = c.execute(std::string("DELETE FROM ") + t.table + " WHERE " + t.column + " = ?", {userId});
     return deleted;
