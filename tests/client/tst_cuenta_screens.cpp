@@ -16,6 +16,7 @@
 #include "widgets/status_chip.h"
 #include "widgets/text_field.h"
 #include "widgets/theme.h"
+#include "widgets/wrap_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -202,6 +203,8 @@ private Q_SLOTS:
         QWidget anchor;
         anchor.resize(900, 800);
         anchor.show();
+        anchor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&anchor));
         auto* dialog = new EditarPerfilDialog(&anchor, {u"Ana Pérez"_s, u"ana@example.com"_s, {}, {}, {}});
         dialog->open();
         TextField* target = field == u"nombre"_s     ? dialog->nombreField()
@@ -255,13 +258,13 @@ private Q_SLOTS:
         dialog->contrasenaField()->setText(u"equivocada1"_s);
         dialog->guardarButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(snackText(w->window.get()), u"La contraseña actual es incorrecta."_s, 10000);
-        QCOMPARE(screen->emailLabel()->text(), m_email);
+        QCOMPARE(unwrappable(screen->emailLabel()->text()), m_email);
 
         dialog = edit();
         dialog->correoField()->setText(nuevo);
         dialog->contrasenaField()->setText(m_password);
         dialog->guardarButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(screen->emailLabel()->text(), nuevo, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unwrappable(screen->emailLabel()->text()), nuevo, 10000);
         QCOMPARE(m_session->session->email(), nuevo);
         QVERIFY(awaitResult(AuthService(m_session->api.get()).login(nuevo, m_password)).ok());
     }

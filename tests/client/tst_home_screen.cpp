@@ -5,6 +5,7 @@
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
 #include "screens/home/bottom_bar.h"
+#include "screens/ingresos/ingresos_screen.h"
 #include "screens/home/home_dashboard.h"
 #include "screens/home/home_screen_v2.h"
 #include "screens/home/more_sheet.h"
@@ -335,6 +336,10 @@ private Q_SLOTS:
         QSignalSpy ingresos(dashboard, &HomeDashboard::ingresosRequested);
         dashboard->findChild<QPushButton*>(QStringLiteral("metric2"))->click();
         QCOMPARE(ingresos.count(), 1);
+        // "Facturado" opens the month's income over the whole window; back returns to the dashboard.
+        QTRY_VERIFY(qobject_cast<IngresosScreen*>(w->stack->top()));
+        QVERIFY(w->stack->goBack());
+        QTRY_COMPARE(w->stack->top(), static_cast<QWidget*>(home));
         dashboard->findChild<QPushButton*>(QStringLiteral("tipLibraryButton"))->click();
         QCOMPARE(home->selectedPage(), DashboardPage::CentroTecnico);
         home->sideBar()->item(DashboardPage::Inicio)->click();

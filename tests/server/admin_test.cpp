@@ -331,6 +331,15 @@ TEST_P(AdminTest, ProcessingADeletionRemovesEveryOwnedRowOfThatAccountOnly)
                       "updated_at) VALUES (?, 'manual', 'Manual', 'k', 'application/pdf', 1, 1, 1)",
                       {a.id});
         });
+        ASSERT_EQ(post("/reminders/save.php",
+                       {{"id", ""}, {"titulo", "Visita"}, {"fecha", "2026-12-15"}, {"hora", ""}, {"estado", "pendiente"}},
+                       a.token)
+                      .status,
+                  200);
+        ASSERT_EQ(post("/support/create.php", {{"subject", "El logo"}, {"message", "No se ve el logo"}}, a.token).status,
+                  200);
+        // A reset link, and its e-mail waiting in the outbox.
+        ASSERT_EQ(post("/auth/forgot_password.php", {{"email", a.email}}).status, 200);
         // A wrong password leaves a throttle row under the e-mail.
         EXPECT_EQ(post("/login.php", {{"email", a.email}, {"password", "mala"}}).status, 401);
     };
@@ -360,6 +369,9 @@ TEST_P(AdminTest, ProcessingADeletionRemovesEveryOwnedRowOfThatAccountOnly)
     EXPECT_EQ(ownedRows(db(), bystander.id), bystanderBefore);
     EXPECT_EQ(count("SELECT COUNT(*) FROM login_throttle WHERE throttle_key = 'email:owner@example.com'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM login_throttle WHERE throttle_key = 'email:vecina@example.com'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM mail_outbox WHERE recipient = 'owner@example.com'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM mail_outbox WHERE recipient = 'vecina@example.com'"), 1);
+    EXPECT_EQ(r.body["deleted_tables"].value("support_messages", -1), 1);
     EXPECT_EQ(get("/user/me.php", ownerToken).status, 401);
 
     // The request stays as the audit, naming nobody; nothing anywhere in the log names the owner.
