@@ -48,3 +48,21 @@ QString ErrorPanel::message() const
 {
     return unwrappable(m_message->text());
 }
+
+QWidget* errorStatePage(const QString& title, ErrorPanel** panel, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch();
+    column->addWidget(Icons::label(QStringLiteral("cloud_off"), 52, Theme::danger(), page), 0, Qt::AlignHCenter);
+    auto* heading = new QLabel(title, page);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
+    column->addWidget(heading);
+    *panel = new ErrorPanel(QString(), page);
+    (*panel)->setIconVisible(false);
+    column->addWidget(*panel);
+    column->addStretch();
+    return page;
+}

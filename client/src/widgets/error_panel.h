@@ -22,3 +22,7 @@ private:
     QLabel* m_icon;
     QLabel* m_message;
 };
+
+// A whole page for a failed load: the cloud icon and a title above the panel's message and
+// "Reintentar". The page's layout is a QVBoxLayout, for callers that add a way back on top.
+QWidget* errorStatePage(const QString& title, ErrorPanel** panel, QWidget* parent = nullptr);

@@ -65,21 +65,8 @@ ClientesScreen::ClientesScreen(const AppContext& context, bool overWholeWindow, 
 
     m_pages->addWidget(loadingPage());
 
-    auto* errorPage = new QWidget;
-    auto* errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->addStretch();
-    errorLayout->addWidget(Icons::label(QStringLiteral("cloud_off"), 52, Theme::danger(), errorPage), 0,
-                           Qt::AlignHCenter);
-    auto* errorTitle = new QLabel(QStringLiteral("No se pudieron cargar los clientes"), errorPage);
-    errorTitle->setAlignment(Qt::AlignCenter);
-    errorTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
-    errorLayout->addWidget(errorTitle);
-    m_errorPanel = new ErrorPanel(QString(), errorPage);
-    m_errorPanel->setIconVisible(false); // the page shows its own icon and title above it
+    m_pages->addWidget(errorStatePage(QStringLiteral("No se pudieron cargar los clientes"), &m_errorPanel));
     connect(m_errorPanel, &ErrorPanel::retryRequested, this, &ClientesScreen::cargarClientes);
-    errorLayout->addWidget(m_errorPanel);
-    errorLayout->addStretch();
-    m_pages->addWidget(errorPage);
 
     auto* add = Buttons::primary(QStringLiteral("Agregar cliente"), QStringLiteral("person_add"));
     add->setObjectName(QStringLiteral("emptyAddButton"));

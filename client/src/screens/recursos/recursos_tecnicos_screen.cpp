@@ -69,25 +69,14 @@ RecursosTecnicosScreen::RecursosTecnicosScreen(const AppContext& context, bool o
     // Loading and the failed load cover the whole screen; both keep a way back when pushed.
     auto* loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(loading);
-    auto* errorPage = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorPage);
+    auto* errorPage = errorStatePage(QStringLiteral("No se pudo cargar"), &m_error);
+    connect(m_error, &ErrorPanel::retryRequested, this, &RecursosTecnicosScreen::cargar);
     if (overWholeWindow) {
         loadingColumn->addWidget(backButton(this, loading), 0, Qt::AlignLeft);
-        errorColumn->addWidget(backButton(this, errorPage), 0, Qt::AlignLeft);
+        qobject_cast<QVBoxLayout*>(errorPage->layout())->insertWidget(0, backButton(this, errorPage), 0, Qt::AlignLeft);
     }
     loadingColumn->addWidget(loadingPage(), 1);
     m_pages->addWidget(loading);
-    errorColumn->addStretch();
-    errorColumn->addWidget(Icons::label(QStringLiteral("cloud_off"), 52, Theme::danger(), errorPage), 0,
-                           Qt::AlignHCenter);
-    auto* errorTitle = new QLabel(QStringLiteral("No se pudo cargar"), errorPage);
-    errorTitle->setAlignment(Qt::AlignCenter);
-    errorTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
-    errorColumn->addWidget(errorTitle);
-    m_error = new ErrorPanel(QString(), errorPage);
-    connect(m_error, &ErrorPanel::retryRequested, this, &RecursosTecnicosScreen::cargar);
-    errorColumn->addWidget(m_error);
-    errorColumn->addStretch();
     m_pages->addWidget(errorPage);
 
     m_pages->addWidget(buildContent());

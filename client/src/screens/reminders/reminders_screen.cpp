@@ -84,21 +84,8 @@ RemindersScreen::RemindersScreen(const AppContext& context, bool overWholeWindow
     m_pages->addWidget(loadingPage());
 
     // An unreachable backend is a failure to say, not an empty agenda.
-    auto* errorPage = new QWidget;
-    auto* errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->addStretch();
-    errorLayout->addWidget(Icons::label(QStringLiteral("cloud_off"), 52, Theme::danger(), errorPage), 0,
-                           Qt::AlignHCenter);
-    auto* errorTitle = new QLabel(QStringLiteral("No se pudo cargar la agenda"), errorPage);
-    errorTitle->setAlignment(Qt::AlignCenter);
-    errorTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
-    errorLayout->addWidget(errorTitle);
-    m_errorPanel = new ErrorPanel(QString(), errorPage);
-    m_errorPanel->setIconVisible(false);
+    m_pages->addWidget(errorStatePage(QStringLiteral("No se pudo cargar la agenda"), &m_errorPanel));
     connect(m_errorPanel, &ErrorPanel::retryRequested, this, &RemindersScreen::cargar);
-    errorLayout->addWidget(m_errorPanel);
-    errorLayout->addStretch();
-    m_pages->addWidget(errorPage);
 
     auto* add = Buttons::primary(QStringLiteral("Nuevo recordatorio"), QStringLiteral("add"));
     add->setObjectName(QStringLiteral("emptyAddButton"));
