@@ -6,6 +6,7 @@
 #include "screens/admin/usuario_detalle_sheet.h"
 #include "screens/recursos/tile_grid.h"
 #include "services/admin_service.h"
+#include "widgets/card_list_view.h"
 #include "widgets/card.h"
 #include "widgets/empty_state.h"
 #include "widgets/flow_layout.h"
@@ -122,18 +123,8 @@ AdminUsersScreen::AdminUsersScreen(const AppContext& context, bool withBack, QWi
     heading->addWidget(m_conteo);
     column()->addLayout(heading);
 
-    m_view = new QListView(host);
-    m_view->setObjectName(QStringLiteral("usuariosList"));
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setUniformItemSizes(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view = cardListView(m_model, m_delegate, QStringLiteral("usuariosList"), host);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setMouseTracking(true);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     forwardWheelTo(m_view, scroll());
     connect(m_delegate, &UsuarioCardDelegate::cardClicked, this, &AdminUsersScreen::abrirUsuario);
     // Keyboard: Enter opens the focused user.

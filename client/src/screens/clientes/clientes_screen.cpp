@@ -10,6 +10,7 @@
 #include "screens/reminders/nuevo_recordatorio_screen.h"
 #include "services/clientes_api.h"
 #include "format/count_format.h"
+#include "widgets/card_list_view.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
@@ -119,18 +120,7 @@ QWidget* ClientesScreen::buildContent()
     m_conteo->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
     column->addWidget(m_conteo);
 
-    m_view = new QListView(content);
-    m_view->setObjectName(QStringLiteral("clientesList"));
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setUniformItemSizes(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setMouseTracking(true);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_view = cardListView(m_model, m_delegate, QStringLiteral("clientesList"), content);
     forwardWheelTo(m_view, scroll);
     connect(m_delegate, &ClienteCardDelegate::cardClicked, this, &ClientesScreen::abrirDetalle);
     connect(m_delegate, &ClienteCardDelegate::menuRequested, this, &ClientesScreen::mostrarMenu);

@@ -10,6 +10,7 @@
 #include "screens/presupuestos/presupuesto_card_delegate.h"
 #include "screens/presupuestos/presupuesto_list_model.h"
 #include "services/presupuestos_api.h"
+#include "widgets/card_list_view.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
@@ -138,18 +139,7 @@ QWidget* PresupuestosScreen::buildContent()
     resultLine->addWidget(m_ordenActual);
     column->addLayout(resultLine);
 
-    m_view = new QListView(m_content);
-    m_view->setObjectName(QStringLiteral("presupuestosList"));
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setUniformItemSizes(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setMouseTracking(true);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_view = cardListView(m_model, m_delegate, QStringLiteral("presupuestosList"), m_content);
     m_view->setAccessibleName(QStringLiteral("Presupuestos"));
     // The page scrolls as a whole; the list is as tall as its rows and only paints what shows.
     forwardWheelTo(m_view, scroll);

@@ -7,6 +7,7 @@
 #include "screens/reminders/reminder_list_model.h"
 #include "services/notification_service.h"
 #include "services/reminder_service.h"
+#include "widgets/card_list_view.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -169,18 +170,7 @@ QWidget* RemindersScreen::buildContent()
     countRow->addWidget(order);
     column->addLayout(countRow);
 
-    m_view = new QListView(content);
-    m_view->setObjectName(QStringLiteral("remindersList"));
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setUniformItemSizes(true);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setSelectionMode(QAbstractItemView::NoSelection);
-    m_view->setMouseTracking(true);
-    m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_view = cardListView(m_model, m_delegate, QStringLiteral("remindersList"), content);
     forwardWheelTo(m_view, page.scroll);
     connect(m_delegate, &ReminderCardDelegate::cardClicked, this,
             [this](int row) { abrirNuevo(m_model->reminder(row)); });
