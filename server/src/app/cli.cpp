@@ -72,6 +72,11 @@ Opciones comunes (cada una también se lee del entorno):
                               la bandeja de salida). Usuario y contraseña, si hacen falta, solo desde el
                               entorno: OBRANOVA_SMTP_USER y OBRANOVA_SMTP_PASSWORD
   --mail-from REMITENTE       OBRANOVA_MAIL_FROM (p. ej. "Obranova <no-reply@ejemplo.com>")
+  --metrics                   OBRANOVA_METRICS=1 (publica GET /metrics, en formato de Prometheus, en la
+                              dirección de --listen; apagado si no se indica)
+  --metrics-listen HOST:PUERTO
+                              OBRANOVA_METRICS_LISTEN (publica /metrics solo en esta otra dirección y no en
+                              la principal)
   --quiet                     sin una línea de registro por solicitud
 )";
 
@@ -82,6 +87,7 @@ struct Options
     bool super = false;
     bool quiet = false;
     bool force = false;
+    bool metrics = false;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error)
@@ -90,7 +96,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
     static const std::vector<std::string> valued
         = {"--listen",  "--database", "--public-url", "--threads",     "--timezone",
            "--email",   "--name",     "--to",         "--from",        "--clients",
-           "--quotes",  "--admin-email", "--collaborator-email", "--smtp-url", "--mail-from"};
+           "--quotes",  "--admin-email", "--collaborator-email", "--smtp-url", "--mail-from", "--metrics-listen"};
     bool commandSeen = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
@@ -107,6 +113,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
             o.quiet = true;
         } else if (a == "--force") {
             o.force = true;
+        } else if (a == "--metrics") {
+            o.metrics = true;
         } else if (a == "-h" || a == "--help") {
             o.command = "help";
             commandSeen = true;
@@ -178,6 +186,33 @@ bool parseListen(const std::string& text, ServerConfig& config)
     return true;
 }
 
+bool metricsOptions(const Options& o, MetricsConfig& metrics)
+{
+    metrics.enabled = o.metrics;
+    if (!metrics.enabled) {
+        const char* env = std::getenv("OBRANOVA_METRICS");
+        const std::string flag = env ? env : "";
+        if (flag == "1" || flag == "true")
+            metrics.enabled = true;
+        else if (!flag.empty() && flag != "0" && flag != "false") {
+            std::cerr << "OBRANOVA_METRICS debe ser 1 o 0 (se recibió " << flag << ")\n";
+            return false;
+        }
+    }
+    const std::string listen = option(o, "metrics-listen", "OBRANOVA_METRICS_LISTEN", "");
+    if (!listen.empty()) {
+        ServerConfig parsed;
+        if (!parseListen(listen, parsed)) {
+            std::cerr << "Dirección de métricas inválida: " << listen << " (se espera HOST:PUERTO)\n";
+            return false;
+        }
+        metrics.enabled = true;
+        metrics.host = parsed.host;
+        metrics.port = parsed.port;
+    }
+    return true;
+}
+
 int serve(const Options& o)
 {
     ServerConfig config;
@@ -212,6 +247,8 @@ int serve(const Options& o)
         if (const char* v = std::getenv(env))
             *target = v;
     }
+    if (!metricsOptions(o, config.metrics))
+        return 2;
     util::setQuiet(o.quiet);
 
     // Every connection is a descriptor: take what the system allows, and accept no more
@@ -239,12 +276,19 @@ int serve(const Options& o)
     auto db = openDatabase(o);
     ServerApp app(config, std::move(db));
     if (!app.bind()) {
-        std::cerr << "No se pudo escuchar en " << listen << ": la dirección está en uso o no es válida.\n";
+        const std::string address
+            = app.metricsBindFailed() ? option(o, "metrics-listen", "OBRANOVA_METRICS_LISTEN", "") : listen;
+        std::cerr << "No se pudo escuchar en " << address << ": la dirección está en uso o no es válida.\n";
         return 1;
     }
     util::logLine("database: " + app.db().describe());
     std::cout << "obranova-server listening on http://" << (config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host)
               << ":" << app.port() << std::endl;
+    if (app.metricsPort() > 0)
+        std::cout << "obranova-server metrics on http://"
+                  << (config.metrics.host.find(':') != std::string::npos ? "[" + config.metrics.host + "]"
+                                                                          : config.metrics.host)
+                  << ":" << app.metricsPort() << "/metrics" << std::endl;
 
     std::thread waiter([&app, signals] {
         int sig = 0;

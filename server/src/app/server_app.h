@@ -2,6 +2,7 @@
 
 #include "api/recovery.h"
 #include "auth/throttle.h"
+#include "http/metrics.h"
 #include "http/router.h"
 #include "http/server.h"
 #include "mail/outbox.h"
@@ -14,6 +15,18 @@ namespace obr::app {
 
 // Handler threads for a machine: database work blocks them, so a few per core.
 std::size_t defaultWorkerThreads();
+
+// The Prometheus endpoint, GET /metrics: off, on the main listener, or on a listener of its
+// own (then only there, e.g. on an address the load balancer does not forward to).
+struct MetricsConfig
+{
+    bool enabled = false;
+    std::string host;
+    int port = -1; // 0 or more: the separate listener's port (0: the system picks)
+
+    bool separate() const { return port >= 0; }
+    bool onMainListener() const { return enabled && !separate(); }
+};
 
 struct ServerConfig
 {
@@ -35,6 +48,7 @@ struct ServerConfig
     mail::SmtpSettings smtp;
     mail::WorkerSettings mailWorker;
     api::RecoverySettings recovery;
+    MetricsConfig metrics;
 };
 
 // The whole backend: database (migrated on construction), routes and the HTTP listener.
@@ -44,9 +58,13 @@ public:
     ServerApp(ServerConfig config, std::unique_ptr<store::Database> db);
     ~ServerApp();
 
-    // False when the address cannot be bound (e.g. the port is in use).
+    // False when an address cannot be bound (e.g. the port is in use): the main one, or the
+    // metrics listener's (then metricsBindFailed()).
     bool bind();
+    bool metricsBindFailed() const { return m_metricsBindFailed; }
     int port() const { return m_port; }
+    // The separate metrics listener's port; 0 without one.
+    int metricsPort() const { return m_metricsPort; }
     std::string baseUrl() const;
     // Serves until stop() is called, then finishes the answers in flight.
     void run();
@@ -62,6 +80,7 @@ public:
 
 private:
     void handle(http::Request& req, http::Response& res);
+    void serveMetrics(const http::Request& req, http::Response& res);
 
     ServerConfig m_config;
     std::unique_ptr<store::Database> m_db;
@@ -70,6 +89,12 @@ private:
     std::unique_ptr<http::HttpServer> m_http;
     std::unique_ptr<mail::MailWorker> m_mail;
     int m_port = 0;
+    http::RequestMetrics m_metrics;
+    bool m_counting = false;
+    std::unique_ptr<http::HttpServer> m_metricsHttp;
+    int m_metricsPort = 0;
+    bool m_metricsBindFailed = false;
+    double m_startedAt = 0; // seconds since the epoch
 };
 
 } // namespace obr::app

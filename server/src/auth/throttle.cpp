@@ -28,6 +28,7 @@ std::chrono::milliseconds LoginThrottle::admit(const std::string& emailKey, cons
             failures = std::max(failures, r.integer(0));
     }
     if (lockedUntil > now) {
+        m_refusals.fetch_add(1, std::memory_order_relaxed);
         const auto minutes = (lockedUntil - now + 59) / 60;
         throw http::ApiError::tooMany("Demasiados intentos fallidos. Esperá " + std::to_string(minutes)
                                       + (minutes == 1 ? " minuto" : " minutos") + " y volvé a intentarlo.");
@@ -39,6 +40,7 @@ std::chrono::milliseconds LoginThrottle::admit(const std::string& emailKey, cons
 
 bool LoginThrottle::recordFailure(const std::string& emailKey, const std::string& address)
 {
+    m_failures.fetch_add(1, std::memory_order_relaxed);
     const auto now = util::nowSeconds();
     return m_db.write([&](store::Connection& c) {
         // Forget keys whose failures and lock have both run out, so the table stays small.
@@ -52,24 +54,23 @@ bool LoginThrottle::recordFailure(const std::string& emailKey, const std::string
 
 bool LoginThrottle::bump(store::Connection& c, const std::string& key, int lockAfter, std::int64_t now)
 {
-    auto row = c.queryOne("SELECT failures, window_start FROM login_throttle WHERE throttle_key = ?", {key});
-    std::int64_t failures = 1;
-    std::int64_t windowStart = now;
-    if (row && now - row->integer(1) <= m_config.windowSeconds) {
-        failures = row->integer(0) + 1;
-        windowStart = row->integer(1);
-    }
-    std::int64_t lockedUntil = 0;
-    if (failures >= lockAfter) {
-        lockedUntil = now + m_config.lockSeconds;
-        failures = 0;
-        windowStart = now;
-    }
-    c.execute("INSERT INTO login_throttle (throttle_key, failures, window_start, locked_until) VALUES (?, ?, ?, ?) "
-              "ON CONFLICT (throttle_key) DO UPDATE SET failures = excluded.failures, "
-              "window_start = excluded.window_start, locked_until = excluded.locked_until",
-              {key, failures, windowStart, lockedUntil});
-    return lockedUntil != 0;
+    // One statement reads and raises the count: concurrent failures (on this server or on
+    // another one sharing the database) each see the count the one before left, never the
+    // same old value, so none of them is lost. The row stays locked until the commit.
+    auto row = c.queryOne("INSERT INTO login_throttle (throttle_key, failures, window_start, locked_until) "
+                          "VALUES (?, 1, ?, 0) ON CONFLICT (throttle_key) DO UPDATE SET "
+                          "failures = CASE WHEN ? - login_throttle.window_start <= ? "
+                          "THEN login_throttle.failures + 1 ELSE 1 END, "
+                          "window_start = CASE WHEN ? - login_throttle.window_start <= ? "
+                          "THEN login_throttle.window_start ELSE ? END "
+                          "RETURNING failures",
+                          {key, now, now, m_config.windowSeconds, now, m_config.windowSeconds, now});
+    if (!row || row->integer(0) < lockAfter)
+        return false;
+    // Locked: the count starts again once the lock runs out.
+    c.execute("UPDATE login_throttle SET failures = 0, window_start = ?, locked_until = ? WHERE throttle_key = ?",
+              {now, now + m_config.lockSeconds, key});
+    return true;
 }
 
 void LoginThrottle::recordSuccess(const std::string& emailKey)

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -32,11 +33,18 @@ public:
     bool recordFailure(const std::string& emailKey, const std::string& address);
     void recordSuccess(const std::string& emailKey);
 
+    // Since this process started, for the metrics: wrong passwords, and attempts refused
+    // because the e-mail or the address was locked.
+    std::uint64_t failures() const { return m_failures.load(std::memory_order_relaxed); }
+    std::uint64_t refusals() const { return m_refusals.load(std::memory_order_relaxed); }
+
 private:
     bool bump(store::Connection& c, const std::string& key, int lockAfter, std::int64_t now);
 
     store::Database& m_db;
     ThrottleConfig m_config;
+    std::atomic<std::uint64_t> m_failures{0};
+    std::atomic<std::uint64_t> m_refusals{0};
 };
 
 } // namespace obr::auth

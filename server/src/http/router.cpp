@@ -59,6 +59,24 @@ void Router::page(const std::string& path, RawHandler handler)
     m_pages[path] = std::move(handler);
 }
 
+std::vector<std::string> Router::exactPaths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& [path, _] : m_routes)
+        paths.push_back(path);
+    for (const auto& [path, _] : m_pages)
+        paths.push_back(path);
+    return paths;
+}
+
+std::vector<std::string> Router::prefixes() const
+{
+    std::vector<std::string> all;
+    for (const auto& [prefix, _] : m_prefixes)
+        all.push_back(prefix);
+    return all;
+}
+
 std::string RequestContext::publicBaseUrl() const
 {
     if (!m_limits.publicUrl.empty())

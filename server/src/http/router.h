@@ -116,6 +116,10 @@ public:
     // data version (store::DataOwnerScope), whatever the endpoint.
     void dispatch(const Request& req, Response& res);
 
+    // Every exact path (routes and pages) and every prefix, for the request metrics.
+    std::vector<std::string> exactPaths() const;
+    std::vector<std::string> prefixes() const;
+
     ListCache& listCache() { return m_cache; }
     SpoolCache& spoolCache() { return m_spoolCache; }
 
