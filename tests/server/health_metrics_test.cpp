@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -159,11 +160,11 @@ TEST(HealthPostgres, SaysUnavailableWhileTheDatabaseIsGoneAndRecovers)
     if (!pg || !*pg)
         GTEST_SKIP() << "OBRANOVA_TEST_POSTGRES is not set";
     util::setQuiet(true);
-    std::vector<std::string> logged;
-    std::mutex logMutex;
-    util::setLogSink([&](const std::string& line) {
-        std::lock_guard lock(logMutex);
-        logged.push_back(line);
+    auto logged = std::make_shared<std::vector<std::string>>();
+    auto logMutex = std::make_shared<std::mutex>();
+    util::setLogSink([logged, logMutex](const std::string& line) {
+        std::lock_guard lock(*logMutex);
+        logged->push_back(line);
     });
     OwnPostgresDatabase database;
     {
@@ -174,32 +175,39 @@ TEST(HealthPostgres, SaysUnavailableWhileTheDatabaseIsGoneAndRecovers)
         app::ServerApp server(config, store::Database::open(database.spec()));
         ASSERT_TRUE(server.bind());
         std::thread serving([&] { server.run(); });
+        // Stopped however the block is left, a failed assertion included.
+        struct Stop
+        {
+            app::ServerApp& server;
+            std::thread& serving;
+            ~Stop()
+            {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!server.running() && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::yield();
+                server.stop();
+                serving.join();
+            }
+        } stop{server, serving};
         const int port = server.port();
         httplib::Client client("127.0.0.1", port);
 
-        // Several requests at once, so the pool holds several connections that will all go stale.
-        std::vector<std::thread> warm;
-        for (int i = 0; i < 4; ++i)
-            warm.emplace_back([port] { httplib::Client("127.0.0.1", port).Get("/healthz"); });
-        for (auto& t : warm)
-            t.join();
         auto up = client.Get("/healthz");
         ASSERT_TRUE(up);
         EXPECT_EQ(up->status, 200) << up->body;
+        // The pool holds as many connections as it keeps (threads + 2), all of them about to
+        // go stale.
+        std::function<void(int)> nest = [&](int depth) {
+            if (depth > 0)
+                server.db().read([&](store::Connection& c) {
+                    c.queryOne("SELECT 1");
+                    nest(depth - 1);
+                });
+        };
+        nest(6);
+        ASSERT_EQ(server.db().openConnections(), 6u);
 
         database.cutOff();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            auto down = client.Get("/healthz");
-            ASSERT_TRUE(down);
-            EXPECT_EQ(down->status, 503) << down->body;
-            const auto body = nlohmann::json::parse(down->body, nullptr, false);
-            EXPECT_EQ(body["ok"], false);
-            EXPECT_EQ(body["error"], "La base de datos no responde.");
-            EXPECT_EQ(down->get_header_value("Cache-Control"), "no-store");
-            // Nothing about where the database is or who connects to it.
-            EXPECT_EQ(down->body.find("127.0.0.1"), std::string::npos) << down->body;
-            EXPECT_EQ(down->body.find(database.spec().substr(database.spec().rfind('/') + 1)), std::string::npos);
-        }
         // The metrics still answer, and say the database is down.
         auto scrape = client.Get("/metrics");
         ASSERT_TRUE(scrape);
@@ -209,19 +217,21 @@ TEST(HealthPostgres, SaysUnavailableWhileTheDatabaseIsGoneAndRecovers)
         EXPECT_EQ(metrics.value("obranova_database_up"), 0);
         EXPECT_FALSE(metrics.has("obranova_mail_outbox_messages{status=\"pending\"}"));
 
-        // Back: the first check already says so, however many stale connections the pool held.
+        auto down = client.Get("/healthz");
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->status, 503) << down->body;
+        const auto body = nlohmann::json::parse(down->body, nullptr, false);
+        EXPECT_EQ(body, (nlohmann::json{{"ok", false}, {"status", "unavailable"}, {"error", "La base de datos no responde."}}));
+        EXPECT_EQ(down->get_header_value("Cache-Control"), "no-store");
+
         database.reopen();
         auto again = client.Get("/healthz");
         ASSERT_TRUE(again);
         EXPECT_EQ(again->status, 200) << again->body;
-
-        server.stop();
-        serving.join();
     }
     util::setLogSink(nullptr);
-    std::lock_guard lock(logMutex);
     bool explained = false;
-    for (const auto& line : logged)
+    for (const auto& line : *logged)
         explained = explained || line.find("health check:") != std::string::npos;
     EXPECT_TRUE(explained) << "the reason for a failed check belongs in the log";
 }

@@ -1,6 +1,11 @@
 #include "server_fixture.h"
 
 #include "auth/throttle.h"
+#include "http/api_error.h"
+
+#include <atomic>
+#include <latch>
+#include <thread>
 
 namespace obr::test {
 namespace {
@@ -85,6 +90,35 @@ TEST_P(ThrottleTest, AnswersSlowDownAfterAFewFailures)
     // The address still carries its failures; the e-mail starts over.
     EXPECT_EQ(throttle.admit("ana@example.com", "10.0.0.2"), 0ms);
     EXPECT_EQ(throttle.admit("otra@example.com", "10.0.0.1"), 1200ms);
+}
+
+// Failures arriving at the same moment, half of them through a second database handle as a
+// second server has: each is counted, so the lock comes exactly at the limit.
+TEST_P(ThrottleTest, FailuresRecordedAtTheSameMomentAreAllCounted)
+{
+    auth::ThrottleConfig config;
+    config.lockAfterEmail = 24;
+    config.lockAfterAddress = 1000;
+    auto otherServer = store::Database::open(m_scratch->spec());
+    auth::LoginThrottle here(m_app->db(), config);
+    auth::LoginThrottle there(*otherServer, config);
+
+    constexpr int kFailures = 24;
+    std::latch start(kFailures);
+    std::atomic<int> locked{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kFailures; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            if ((i % 2 ? here : there).recordFailure("ana@example.com", "10.0.0." + std::to_string(i)))
+                ++locked;
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(locked, 1) << "exactly the failure that reached the limit locks the e-mail";
+    EXPECT_THROW(here.admit("ana@example.com", "10.0.0.99"), http::ApiError);
+    EXPECT_THROW(there.admit("ana@example.com", "10.0.0.99"), http::ApiError);
+    EXPECT_EQ(here.failures() + there.failures(), static_cast<std::uint64_t>(kFailures));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ThrottleTest, ::testing::ValuesIn(availableBackends()), backendName);

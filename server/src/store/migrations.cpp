@@ -225,7 +225,11 @@ int latestSchemaVersion()
 int migrate(Database& db, int upTo)
 {
     const bool pg = db.dialect() == Dialect::Postgres;
-    db.write([](Connection& c) {
+    db.write([&](Connection& c) {
+        // Under the same lock as the migrations: two servers starting at once on an empty
+        // PostgreSQL database would otherwise both create the table, and one of them fail.
+        if (pg)
+            c.query("SELECT pg_advisory_xact_lock(727274)");
         c.script("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                  "applied_at BIGINT NOT NULL)");
     });
