@@ -1,3 +1,4 @@
+#include "child_server.h"
 #include "server_fixture.h"
 
 #include "store/database.h"
@@ -13,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace obr::test {
 namespace {
@@ -380,6 +382,68 @@ TEST_P(MetricsListenerTest, ServesOnlyOnItsOwnAddress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MetricsListenerTest, ::testing::ValuesIn(availableBackends()), backendName);
+
+// The server command: flags and environment decide where /metrics is served, and a wrong
+// value stops it before it serves anything.
+TEST(MetricsCommandLine, FlagsAndEnvironmentChooseWhereMetricsAreServed)
+{
+    ScratchDatabase database("sqlite");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        int mainStatus; // of GET /metrics on the main address
+        bool separate;
+    };
+    const std::vector<Case> cases = {
+        {"default", {}, {}, 404, false},
+        {"--metrics", {"--metrics"}, {}, 200, false},
+        {"OBRANOVA_METRICS=1", {}, {"OBRANOVA_METRICS=1"}, 200, false},
+        {"OBRANOVA_METRICS=0", {}, {"OBRANOVA_METRICS=0"}, 404, false},
+        {"--metrics-listen", {"--metrics-listen", "127.0.0.1:0"}, {}, 404, true},
+        {"OBRANOVA_METRICS_LISTEN", {"--metrics"}, {"OBRANOVA_METRICS_LISTEN=127.0.0.1:0"}, 404, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpawnedServer server(database.spec(), c.args, c.environment);
+        ASSERT_GT(server.port(), 0);
+        auto main = httplib::Client("127.0.0.1", server.port()).Get("/metrics");
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->status, c.mainStatus);
+        EXPECT_EQ(server.metricsPort() > 0, c.separate);
+        if (server.metricsPort() > 0) {
+            auto own = httplib::Client("127.0.0.1", server.metricsPort()).Get("/metrics");
+            ASSERT_TRUE(own);
+            EXPECT_EQ(own->status, 200);
+            EXPECT_TRUE(parseExposition(own->body).problems.empty()) << own->body;
+        }
+        EXPECT_EQ(server.stop(), 0);
+    }
+
+    const struct
+    {
+        std::string command;
+        std::string message;
+    } refused[] = {
+        {"OBRANOVA_METRICS=quizas '" OBRANOVA_SERVER_BIN "' serve --listen 127.0.0.1:0",
+         "OBRANOVA_METRICS debe ser 1 o 0"},
+        {"'" OBRANOVA_SERVER_BIN "' serve --listen 127.0.0.1:0 --metrics-listen 8080",
+         "Dirección de métricas inválida: 8080"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.command);
+        FILE* pipe = popen((r.command + " --database '" + database.spec() + "' 2>&1 </dev/null").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, pipe))
+            output += buf;
+        const int status = pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+        EXPECT_NE(output.find(r.message), std::string::npos) << output;
+    }
+}
 
 } // namespace
 } // namespace obr::test

@@ -1,91 +1,24 @@
 // Two real server processes on one PostgreSQL database: whatever one of them does, the other
 // sees, because neither keeps state of its own between requests.
 
+#include "child_server.h"
 #include "server_fixture.h"
 
 #include "store/database.h"
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <future>
 #include <mutex>
 #include <numeric>
-#include <regex>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace obr::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// `obranova-server serve` in a process of its own on a port the system picks.
-class ServerProcess
-{
-public:
-    explicit ServerProcess(const std::string& database)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<std::string> args
-                = {OBRANOVA_SERVER_BIN, "serve", "--quiet", "--listen", "127.0.0.1:0", "--database", database,
-                   "--threads", "8"};
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        FILE* out = fdopen(fds[0], "r");
-        char line[512];
-        static const std::regex announce(R"(listening on http://127\.0\.0\.1:(\d+))");
-        std::cmatch m;
-        while (out && std::fgets(line, sizeof line, out)) {
-            if (std::regex_search(line, m, announce)) {
-                m_port = std::stoi(m[1]);
-                break;
-            }
-        }
-        if (out)
-            fclose(out);
-    }
-    ~ServerProcess() { stop(); }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    int port() const { return m_port; }
-
-    // SIGTERM, then waits for the process; its exit status, or -1 when it did not exit by itself.
-    int stop()
-    {
-        if (m_pid <= 0)
-            return m_status;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return m_status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-    int m_status = -1;
-};
 
 // One request on a fresh connection; status 0 when no answer came (refused, cut off).
 Reply call(int port, const std::string& method, const std::string& path, const nlohmann::json& body = nullptr,
@@ -122,8 +55,8 @@ protected:
             GTEST_SKIP() << "OBRANOVA_TEST_POSTGRES is not set";
         m_database = std::make_unique<ScratchDatabase>("postgres");
         // Both at once: each migrates the empty database on start, one after the other.
-        auto a = std::async(std::launch::async, [&] { return std::make_unique<ServerProcess>(m_database->spec()); });
-        auto b = std::async(std::launch::async, [&] { return std::make_unique<ServerProcess>(m_database->spec()); });
+        auto a = std::async(std::launch::async, [&] { return std::make_unique<SpawnedServer>(m_database->spec(), std::vector<std::string>{"--threads", "8"}); });
+        auto b = std::async(std::launch::async, [&] { return std::make_unique<SpawnedServer>(m_database->spec(), std::vector<std::string>{"--threads", "8"}); });
         m_a = a.get();
         m_b = b.get();
         ASSERT_GT(m_a->port(), 0);
@@ -156,8 +89,8 @@ protected:
     }
 
     std::unique_ptr<ScratchDatabase> m_database;
-    std::unique_ptr<ServerProcess> m_a;
-    std::unique_ptr<ServerProcess> m_b;
+    std::unique_ptr<SpawnedServer> m_a;
+    std::unique_ptr<SpawnedServer> m_b;
     std::array<int, 2> m_ports{};
 };
 
