@@ -112,7 +112,11 @@ private Q_SLOTS:
         QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    void init() { m_session = std::make_unique<TestSession>(m_server.baseUrl()); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Icons: unknown icon")));
+        m_session = std::make_unique<TestSession>(m_server.baseUrl());
+    }
 
     void displayedValues_data()
     {
@@ -340,6 +344,34 @@ private Q_SLOTS:
         dialog->cambiarButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(snackText(w->window.get()), u"Contraseña actualizada correctamente."_s, 10000);
         QVERIFY(awaitResult(AuthService(m_session->api.get()).login(m_email, u"nueva2024"_s)).ok());
+    }
+
+    // The messages that a failed check shows under the fields make the card taller; the fields
+    // keep their height instead of being squeezed until their text is cut.
+    void messagesGrowTheDialogNotSqueezeTheFields_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1366;
+        QTest::newRow("narrow") << 420;
+    }
+
+    void messagesGrowTheDialogNotSqueezeTheFields()
+    {
+        QFETCH(int, width);
+        signUp(u"Alto"_s);
+        std::unique_ptr<AppWindow> w;
+        MiCuentaScreen* screen = openAccount(w, nullptr, width);
+        QVERIFY(screen);
+        screen->cambiarContrasena();
+        auto* dialog = shown<CambiarContrasenaDialog>(w->window.get());
+        QVERIFY(dialog);
+        dialog->nuevaField()->setText(u"abcdefgh"_s);
+        dialog->cambiarButton()->click();
+        QVERIFY(!dialog->problem(dialog->repetirField()).isEmpty());
+        for (TextField* field : {dialog->actualField(), dialog->nuevaField(), dialog->repetirField()}) {
+            QTRY_VERIFY2(field->height() >= field->sizeHint().height(),
+                         qPrintable(u"%1 px of %2"_s.arg(field->height()).arg(field->sizeHint().height())));
+        }
     }
 
     void deletionRequestNeedsTheBoxTicked()

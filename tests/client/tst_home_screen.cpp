@@ -52,6 +52,7 @@ private Q_SLOTS:
 
     void init()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Icons: unknown icon")));
         m_server = std::make_unique<ScriptedResponder>();
         QVERIFY(m_server->start());
         signInOnServer();
