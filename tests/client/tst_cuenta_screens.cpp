@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "fake_file_picker.h"
 #include "await.h"
 #include "cuenta/cuenta_reglas.h"
 #include "platform/image_picker.h"
@@ -404,6 +405,46 @@ private Q_SLOTS:
         dialog->solicitarButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->window->findChild<OverlayDialog*>(u"deletionReceived"_s), 10000);
         QVERIFY(!m_session->session->token().isEmpty()); // still signed in
+    }
+
+    // "Descargar mis datos" saves the server's archive where the user chose; a cancelled choice
+    // asks nothing of the server, and a refused download leaves no file behind.
+    void downloadingMyData()
+    {
+        signUp(u"Ñandú Exportador"_s);
+        FakeFilePicker picker;
+        FilePicker::setCurrent(&picker);
+        const auto restore = qScopeGuard([] { FilePicker::setCurrent(nullptr); });
+        std::unique_ptr<AppWindow> w;
+        MiCuentaScreen* screen = openAccount(w);
+        QVERIFY(screen);
+        auto* button = w->window->findChild<QPushButton*>(u"exportData"_s);
+        QVERIFY(button);
+
+        button->click();
+        QVERIFY(picker.lastSuggestedName.startsWith(u"obranova-datos-"_s));
+        QVERIFY(!screen->isExporting());
+
+        const QString target = m_files.filePath(u"mis-datos.zip"_s);
+        picker.destination = target;
+        button->click();
+        QVERIFY(screen->isExporting());
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isExporting(), 20000);
+        QCOMPARE(snackText(w->window.get()), u"Tus datos se guardaron en mis-datos.zip."_s);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray zip = saved.readAll();
+        QVERIFY(zip.startsWith("PK"));
+        QVERIFY(zip.contains("clientes.csv"));
+
+        const QString refused = m_files.filePath(u"sin-sesion.zip"_s);
+        picker.destination = refused;
+        m_session->session->signIn(u"token-vencido"_s, m_email);
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isExporting(), 20000);
+        QCOMPARE(snackText(w->window.get()), u"La sesión venció. Ingresá nuevamente."_s);
+        QVERIFY(!QFile::exists(refused));
     }
 
     void signingOutLeavesOnlyTheSignInScreen()
