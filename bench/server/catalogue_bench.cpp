@@ -7,7 +7,10 @@
 // On a loaded machine the wall time mostly measures the wait for a core. So each search
 // also reports the CPU it took: on SQLite the benchmark's own CPU column; on PostgreSQL
 // `server_cpu_ms`, the CPU of the server process that answered (read from /proc, so
-// the cluster must run on this machine).
+// the cluster must run on this machine). Besides the mean over the query mix (the Time column),
+// each run reports the median single search and its slow tail (search_p50_ms, search_p90_ms,
+// search_max_ms, wall time): a few broad words that match thousands of rows cost far more than
+// the typical search, and the mean hides which is which.
 
 #include "api/centro_tecnico.h"
 #include "app/catalogue_writer.h"
@@ -16,6 +19,7 @@
 #include "util/log.h"
 #include "util/time.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +31,7 @@
 #include <random>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -147,13 +152,23 @@ void buscar(benchmark::State& state, const std::string& engine)
     const double cpuBefore = backend ? processCpuMs(backend) : 0;
     std::size_t i = 0;
     std::size_t hits = 0;
+    std::vector<double> each; // every search's own time, for the median search and the slow tail
+    each.reserve(state.max_iterations);
     for (auto _ : state) {
         const std::string q = kQueries[i++ % std::size(kQueries)];
+        const auto start = std::chrono::steady_clock::now();
         auto data = cat.db->read(
             [&](store::Connection& c) { return api::ct::search(c, cat.db->dialect(), q, 20, "http://localhost"); });
+        each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         hits += data["modelos"].size() + data["recursos"].size() + data["codigos_error"].size();
     }
     state.counters["hits_per_search"] = double(hits) / double(state.iterations());
+    if (!each.empty()) {
+        std::sort(each.begin(), each.end());
+        state.counters["search_p50_ms"] = each[each.size() / 2];
+        state.counters["search_p90_ms"] = each[each.size() * 9 / 10];
+        state.counters["search_max_ms"] = each.back();
+    }
     if (backend)
         state.counters["server_cpu_ms"] = (processCpuMs(backend) - cpuBefore) / double(state.iterations());
 }

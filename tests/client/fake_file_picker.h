@@ -11,6 +11,13 @@ public:
         lastExtensions = extensiones;
         return next;
     }
+    std::optional<QString> elegirDestino(QWidget*, const QString& nombreSugerido, const QString&) override
+    {
+        lastSuggestedName = nombreSugerido;
+        return destination;
+    }
+    std::optional<QString> destination;
+    QString lastSuggestedName;
     std::optional<ArchivoElegido> next;
     QStringList lastExtensions;
 };

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void cleanupTestCase() { UrlLauncher::setCurrent(nullptr); }
     void init()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Icons: unknown icon")));
         m_server = std::make_unique<ScriptedResponder>();
         QVERIFY(m_server->start());
         signInOnServer();

@@ -49,7 +49,11 @@ private Q_SLOTS:
                                      QStringLiteral("admin1234")));
     }
 
-    void init() { m_session = std::make_unique<TestSession>(m_server.baseUrl()); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Icons: unknown icon")));
+        m_session = std::make_unique<TestSession>(m_server.baseUrl());
+    }
 
     void emptyFieldsSendNothing_data()
     {

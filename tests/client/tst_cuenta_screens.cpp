@@ -1,4 +1,5 @@
 #include "app_window.h"
+#include "fake_file_picker.h"
 #include "await.h"
 #include "cuenta/cuenta_reglas.h"
 #include "platform/image_picker.h"
@@ -112,7 +113,11 @@ private Q_SLOTS:
         QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    void init() { m_session = std::make_unique<TestSession>(m_server.baseUrl()); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Icons: unknown icon")));
+        m_session = std::make_unique<TestSession>(m_server.baseUrl());
+    }
 
     void displayedValues_data()
     {
@@ -342,6 +347,34 @@ private Q_SLOTS:
         QVERIFY(awaitResult(AuthService(m_session->api.get()).login(m_email, u"nueva2024"_s)).ok());
     }
 
+    // The messages that a failed check shows under the fields make the card taller; the fields
+    // keep their height instead of being squeezed until their text is cut.
+    void messagesGrowTheDialogNotSqueezeTheFields_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1366;
+        QTest::newRow("narrow") << 420;
+    }
+
+    void messagesGrowTheDialogNotSqueezeTheFields()
+    {
+        QFETCH(int, width);
+        signUp(u"Alto"_s);
+        std::unique_ptr<AppWindow> w;
+        MiCuentaScreen* screen = openAccount(w, nullptr, width);
+        QVERIFY(screen);
+        screen->cambiarContrasena();
+        auto* dialog = shown<CambiarContrasenaDialog>(w->window.get());
+        QVERIFY(dialog);
+        dialog->nuevaField()->setText(u"abcdefgh"_s);
+        dialog->cambiarButton()->click();
+        QVERIFY(!dialog->problem(dialog->repetirField()).isEmpty());
+        for (TextField* field : {dialog->actualField(), dialog->nuevaField(), dialog->repetirField()}) {
+            QTRY_VERIFY2(field->height() >= field->sizeHint().height(),
+                         qPrintable(u"%1 px of %2"_s.arg(field->height()).arg(field->sizeHint().height())));
+        }
+    }
+
     void deletionRequestNeedsTheBoxTicked()
     {
         signUp(u"Baja"_s);
@@ -372,6 +405,46 @@ private Q_SLOTS:
         dialog->solicitarButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->window->findChild<OverlayDialog*>(u"deletionReceived"_s), 10000);
         QVERIFY(!m_session->session->token().isEmpty()); // still signed in
+    }
+
+    // "Descargar mis datos" saves the server's archive where the user chose; a cancelled choice
+    // asks nothing of the server, and a refused download leaves no file behind.
+    void downloadingMyData()
+    {
+        signUp(u"Ñandú Exportador"_s);
+        FakeFilePicker picker;
+        FilePicker::setCurrent(&picker);
+        const auto restore = qScopeGuard([] { FilePicker::setCurrent(nullptr); });
+        std::unique_ptr<AppWindow> w;
+        MiCuentaScreen* screen = openAccount(w);
+        QVERIFY(screen);
+        auto* button = w->window->findChild<QPushButton*>(u"exportData"_s);
+        QVERIFY(button);
+
+        button->click();
+        QVERIFY(picker.lastSuggestedName.startsWith(u"obranova-datos-"_s));
+        QVERIFY(!screen->isExporting());
+
+        const QString target = m_files.filePath(u"mis-datos.zip"_s);
+        picker.destination = target;
+        button->click();
+        QVERIFY(screen->isExporting());
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isExporting(), 20000);
+        QCOMPARE(snackText(w->window.get()), u"Tus datos se guardaron en mis-datos.zip."_s);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray zip = saved.readAll();
+        QVERIFY(zip.startsWith("PK"));
+        QVERIFY(zip.contains("clientes.csv"));
+
+        const QString refused = m_files.filePath(u"sin-sesion.zip"_s);
+        picker.destination = refused;
+        m_session->session->signIn(u"token-vencido"_s, m_email);
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isExporting(), 20000);
+        QCOMPARE(snackText(w->window.get()), u"La sesión venció. Ingresá nuevamente."_s);
+        QVERIFY(!QFile::exists(refused));
     }
 
     void signingOutLeavesOnlyTheSignInScreen()

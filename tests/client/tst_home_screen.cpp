@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 // The main window's frame: layouts, administrator entries, pages and sign-out. The user records
@@ -52,6 +54,7 @@ private Q_SLOTS:
 
     void init()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Icons: unknown icon")));
         m_server = std::make_unique<ScriptedResponder>();
         QVERIFY(m_server->start());
         signInOnServer();
@@ -85,6 +88,28 @@ private Q_SLOTS:
         if (desktop) {
             QCOMPARE(home->sideBar()->width(), SideBar::Width);
         }
+    }
+
+    // An administrator's entries on a short window (a small screen at 150 %): they scroll, and the
+    // profile card at the bottom keeps its whole height instead of being cut.
+    void shortWindowScrollsTheEntriesNotTheProfile()
+    {
+        serveUser(R"({"name":"Ana","role":"admin"})");
+        auto w = openHome(1366);
+        HomeScreenV2* home = homeOf(*w);
+        QTRY_VERIFY(home->sideBar()->showsAdminEntries());
+        w->window->resize(1366, 480);
+        QTRY_COMPARE(home->height(), 480);
+        auto* profile = home->sideBar()->findChild<QWidget*>(QStringLiteral("profileCard"));
+        QVERIFY(profile);
+        QTRY_VERIFY(profile->height() >= profile->sizeHint().height());
+        QVERIFY(profile->geometry().bottom() < home->sideBar()->height());
+        auto* entries = home->sideBar()->findChild<QScrollArea*>(QStringLiteral("sideBarEntries"));
+        QVERIFY(entries);
+        QVERIFY(entries->verticalScrollBar()->maximum() > 0);
+        QWidget* last = home->sideBar()->item(DashboardPage::Administracion);
+        entries->ensureWidgetVisible(last);
+        QVERIFY(last->visibleRegion().boundingRect().height() == last->height());
     }
 
     void authScreensSwitchToTwoColumns_data()

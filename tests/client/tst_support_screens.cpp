@@ -133,6 +133,8 @@ private Q_SLOTS:
         m_admin = signIn(m_server.baseUrl(), u"soporte@obranova.test"_s);
     }
 
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^Icons: unknown icon"))); }
+
     // The whole path in both modes: the user writes, support reads and answers, the user reads
     // the answer; support closes, the closed ticket offers reopening only to support.
     void userAndSupportHoldAConversation()

@@ -147,6 +147,10 @@ ApiResult ApiClient::evaluate(const CallStyleRules& rules, const QString& fallba
     result.json = decode(reply.body, &valid);
     if (result.json.isObject()) {
         result.body = result.json.toObject();
+    } else if (rules.fileBody && reply.status >= 200 && reply.status <= 299 && !reply.body.isEmpty()) {
+        result.outcome = ApiResult::Outcome::Success;
+        result.file = reply.body;
+        return result;
     } else if (rules.requireObjectBody || (!rules.lenientBody && !valid)) {
         return fail(ApiResult::Outcome::InvalidBody, rules.invalidBodyMessage);
     }

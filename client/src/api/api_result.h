@@ -38,6 +38,8 @@ struct ApiResult
     QString message;
     // Without an HTTP answer: what the network layer said ("Connection refused").
     QString transportError;
+    // The downloaded bytes of a call whose rules take a file body.
+    QByteArray file;
 
     bool ok() const { return outcome == Outcome::Success; }
 };

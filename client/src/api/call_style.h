@@ -31,6 +31,8 @@ struct CallStyleRules
     bool lenientBody = false; // a body that is not a JSON object counts as an empty object
     std::chrono::milliseconds timeout{0}; // 0: no time limit
     bool trimErrorText = false; // the backend's `error` is shown unchanged unless this is set
+    // A download: a 2xx answer that is not a JSON object is the file itself (ApiResult::file).
+    bool fileBody = false;
 
     QString tokenMissingMessage;
     QString connectionMessage;

@@ -7,6 +7,9 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +18,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Obranova"));
     QApplication::setApplicationDisplayName(QStringLiteral("Obranova"));
     Theme::install(app);
+
+    // Qt's own texts (file dialogs, a field's context menu) in Spanish like the rest of the app.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
 
     // The first screen waits for the notification service to be ready.
     NotificationService::instance().initialize().waitForFinished();

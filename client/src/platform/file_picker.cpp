@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QDir>
 
 namespace {
 FilePicker* installed = nullptr;
@@ -41,4 +43,17 @@ std::optional<ArchivoElegido> FileDialogPicker::elegirArchivo(QWidget* parent, c
         elegido.tamano = elegido.bytes.size();
     }
     return elegido;
+}
+
+std::optional<QString> FileDialogPicker::elegirDestino(QWidget* parent, const QString& nombreSugerido,
+                                                       const QString& extension)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Guardar archivo"), QDir(folder).filePath(nombreSugerido),
+        QStringLiteral("Archivos (*.") + extension + QLatin1Char(')'));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
 }

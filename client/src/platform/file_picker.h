@@ -25,6 +25,11 @@ public:
     virtual std::optional<ArchivoElegido> elegirArchivo(QWidget* parent, const QStringList& extensiones,
                                                         qint64 maxBytes)
         = 0;
+    // Where to save a new file, proposing `nombreSugerido` in the user's documents folder.
+    // Nothing when cancelled.
+    virtual std::optional<QString> elegirDestino(QWidget* parent, const QString& nombreSugerido,
+                                                 const QString& extension)
+        = 0;
 
     static FilePicker& current();
     // Installs a picker (not owned); nullptr goes back to the system's dialog.
@@ -37,4 +42,6 @@ class FileDialogPicker : public FilePicker
 public:
     std::optional<ArchivoElegido> elegirArchivo(QWidget* parent, const QStringList& extensiones,
                                                 qint64 maxBytes) override;
+    std::optional<QString> elegirDestino(QWidget* parent, const QString& nombreSugerido,
+                                         const QString& extension) override;
 };

@@ -92,3 +92,21 @@ QFuture<AccountDone> AccountService::deleteProfileImage() const
         ApiRequest::post(CallStyle::Account, QStringLiteral("account/delete_profile_image.php"), QJsonObject{})
             .withFallback(QStringLiteral("No se pudo quitar la foto de perfil."))));
 }
+
+QFuture<AccountExport> AccountService::exportData() const
+{
+    ApiRequest request = ApiRequest::get(CallStyle::Account, QStringLiteral("account/export_data.php"))
+                             .withFallback(QStringLiteral("No se pudieron descargar tus datos."));
+    request.rules.fileBody = true;
+    request.rules.sendAccept = false;
+    request.rules.timeout = 120s;
+    return m_api->send(request).then([](const ApiResult& result) -> AccountExport {
+        if (!result.ok()) {
+            return AccountServiceException(result.message);
+        }
+        if (!result.file.startsWith("PK")) {
+            return AccountServiceException(QStringLiteral("La respuesta del servidor no es válida."));
+        }
+        return result.file;
+    });
+}

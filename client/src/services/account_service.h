@@ -14,6 +14,8 @@ using ProfileResult = Result<AccountProfile, AccountServiceException>;
 using ProfileImageResult = Result<QString, AccountServiceException>;
 // Nothing but success or the message.
 using AccountDone = Result<bool, AccountServiceException>;
+// The archive of the user's own data (a ZIP of CSV files).
+using AccountExport = Result<QByteArray, AccountServiceException>;
 
 // The profile fields sent by updateProfile.
 struct ProfileUpdate
@@ -39,6 +41,8 @@ public:
     // The picked file's bytes; empty or larger than 2 MiB is refused before anything is sent.
     QFuture<ProfileImageResult> uploadProfileImage(const QString& path, const QByteArray& bytes) const;
     QFuture<AccountDone> deleteProfileImage() const;
+    // Everything the account holds, as the server packs it for "Descargar mis datos".
+    QFuture<AccountExport> exportData() const;
 
 private:
     ApiClient* m_api;

@@ -112,6 +112,11 @@ const QHash<QString, char16_t>& codepoints()
         {QStringLiteral("hourglass_empty"), 0xe88b}, {QStringLiteral("shield"), 0xe9e0},
         {QStringLiteral("lock_open"), 0xe898}, {QStringLiteral("supervisor_account"), 0xe8d3},
         {QStringLiteral("access_time"), 0xe192},
+        // The account, the recovery screen and support.
+        {QStringLiteral("percent"), 0xeb58}, {QStringLiteral("lock_reset"), 0xeade},
+        {QStringLiteral("verified_user"), 0xe8e8}, {QStringLiteral("mark_email_read"), 0xf18c},
+        {QStringLiteral("photo_library"), 0xe413}, {QStringLiteral("forum"), 0xe0bf},
+        {QStringLiteral("headset_mic"), 0xe311},
     };
     return map;
 }
@@ -141,8 +146,12 @@ QFont font(int pixelSize)
 QString glyph(const QString& name)
 {
     const auto it = codepoints().constFind(name);
-    Q_ASSERT_X(it != codepoints().constEnd(), "Icons::glyph", "unknown icon name");
-    return it == codepoints().constEnd() ? QString() : QString(QChar(*it));
+    if (it == codepoints().constEnd()) {
+        // An empty tile is easy to miss on screen; say which name lacks its codepoint.
+        qWarning("Icons: unknown icon name \"%s\"", qPrintable(name));
+        return {};
+    }
+    return QString(QChar(*it));
 }
 
 QIcon icon(const QString& name, const QColor& color, int pixelSize)

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 OverlayDialog::OverlayDialog(QWidget* anchor, const QString& title, const QString& message)
@@ -47,6 +48,8 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const QString& title, const QStrin
     m_buttons->addStretch(1);
     column->addLayout(m_buttons);
     parentWidget()->installEventFilter(this);
+    // Messages that appear under fields after a check make the card taller: size it again.
+    m_panel->installEventFilter(this);
     hide();
 }
 
@@ -139,6 +142,9 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
     }
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && isVisible() && !m_placing) {
+        place();
+    }
     if (!m_dismissible && isVisible()
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
             || event->type() == QEvent::Shortcut)) {
@@ -207,6 +213,7 @@ void OverlayDialog::paintEvent(QPaintEvent*)
 
 void OverlayDialog::place()
 {
+    const QScopedValueRollback placing(m_placing, true);
     const QWidget* host = parentWidget();
     setGeometry(host->rect());
     const int width = std::min(host->width() - 32, m_panelWidth);

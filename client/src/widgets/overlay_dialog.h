@@ -64,6 +64,7 @@ private:
     QHBoxLayout* m_buttons;
     QPointer<QPushButton> m_default;
     bool m_done = false;
+    bool m_placing = false;
     bool m_dismissible = true;
     int m_panelWidth = 460;
     bool m_dismissOnBackdrop = true;

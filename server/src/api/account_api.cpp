@@ -1,4 +1,5 @@
 #include "api/activity.h"
+#include "api/export_data.h"
 #include "api/fields.h"
 #include "api/files.h"
 #include "api/money.h"
@@ -249,6 +250,7 @@ void addAccountRoutes(http::Router& router, auth::LoginThrottle& throttle)
     router.post("/account/delete_profile_image.php", Access::User, deleteProfileImage);
     router.post("/account/request_account_deletion.php", Access::Public,
                 [&throttle](RequestContext& ctx) { return requestAccountDeletion(ctx, throttle); });
+    exportdata::addRoutes(router);
 }
 
 } // namespace obr::api

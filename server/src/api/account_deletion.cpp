@@ -19,6 +19,7 @@ constexpr OwnedTable kOwned[] = {
     {"user_counters", "user_id"},
     {"empresas", "user_id"},
     {"ct_aportes", "user_id"},
+    // Their own uploads; a file the library serves has no owner (user_id NULL) and stays.
     {"files", "user_id"},
     {"reminders", "user_id"},
     {"support_tickets", "user_id"},

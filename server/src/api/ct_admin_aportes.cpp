@@ -157,6 +157,8 @@ nlohmann::json aprobar(RequestContext& ctx, const JsonBody& body)
             refuse("El modelo de este aporte ya no existe. Rechazalo o volvé a crear el modelo.",
                    codes::kAporteSinCatalogo);
         const auto modelo = a.isNull(3) ? modeloPara(c, categoria, marca, modeloSugerido, now) : a.integer(3);
+        // From here the file is the library's: a trigger on ct_recursos clears its owner, so
+        // deleting the contributor's account no longer takes it away (see store/files_schema).
         auto recurso = c.queryOne(
             "INSERT INTO ct_recursos (modelo_id, tipo, titulo, descripcion, archivo_url, "
             "mime_type, tamano_bytes, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "

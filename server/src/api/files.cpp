@@ -3,10 +3,12 @@
 #include "api/routes.h"
 #include "auth/crypto.h"
 #include "http/api_error.h"
+#include "http/outgoing.h"
 #include "util/time.h"
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace obr::api {
 
@@ -98,6 +100,38 @@ std::string replaceFile(store::Connection& c, std::int64_t userId, const std::st
 
 namespace {
 
+constexpr store::BlobLocation kFileData{"files", "file_key", "data"};
+
+// A stored file read slice by slice while it is sent, each slice in its own short read
+// (no connection or snapshot is held between them). Stored files never change; one that
+// is deleted, or comes back with another size, ends the download unfinished.
+class StoredFileBody final : public http::BodySource
+{
+public:
+    StoredFileBody(store::Database& db, std::string key, std::uint64_t size)
+        : m_db(db)
+        , m_key(std::move(key))
+        , m_size(size)
+    { }
+
+    std::uint64_t size() const override { return m_size; }
+
+    std::string read(std::uint64_t offset, std::size_t length) override
+    {
+        auto bytes = m_db.read([&](store::Connection& c) { return c.readBlob(kFileData, m_key, offset, length); });
+        if (!bytes)
+            throw std::runtime_error("the stored file was deleted while it was sent");
+        if (offset + bytes->size() > m_size || (bytes->size() < length && offset + bytes->size() < m_size))
+            throw std::runtime_error("the stored file changed size while it was sent");
+        return std::move(*bytes);
+    }
+
+private:
+    store::Database& m_db;
+    std::string m_key;
+    std::uint64_t m_size;
+};
+
 // A file name safe inside a quoted header value: ASCII letters, digits, '.', '-', '_'.
 std::string headerSafeName(const std::string& name, const std::string& fallback)
 {
@@ -118,7 +152,7 @@ void serveFile(const http::Request& req, http::Response& res, store::Database& d
     if (!wellFormed)
         throw http::ApiError::notFound("El archivo no existe.");
     auto row = db.read([&](store::Connection& c) {
-        return c.queryOne("SELECT content_type, file_name, data FROM files WHERE file_key = ?", {key});
+        return c.queryOne("SELECT content_type, file_name, size FROM files WHERE file_key = ?", {key});
     });
     if (!row)
         throw http::ApiError::notFound("El archivo no existe.");
@@ -130,8 +164,22 @@ void serveFile(const http::Request& req, http::Response& res, store::Database& d
                                               + headerSafeName(row->text(1), key) + "\"");
     res.set_header("Cache-Control", "private, max-age=31536000, immutable");
     res.set_header("Content-Security-Policy", "default-src 'none'; sandbox");
-    // Whole in memory (uploads are capped at 30 MiB), so the transport can answer a Range with 206.
-    res.set_content(store::blobValue(*row, 2, db.dialect()), type);
+    // A small file is read at once; a larger one is streamed, a slice at a time, so a download
+    // holds about one slice of memory whatever the file's size. The transport answers a Range
+    // from either.
+    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, row->integer(2)));
+    if (size > http::kStreamSlice) {
+        res.set_source(std::make_shared<StoredFileBody>(db, key, size), type);
+        return;
+    }
+    auto bytes = db.read([&](store::Connection& c) {
+        return c.readBlob(kFileData, key, 0, static_cast<std::size_t>(size));
+    });
+    if (!bytes)
+        throw http::ApiError::notFound("El archivo no existe.");
+    if (bytes->size() != size)
+        throw std::runtime_error("a stored file is shorter than its recorded size");
+    res.set_content(std::move(*bytes), type);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "http/outgoing.h"
 #include "http/server_core.h"
+#include "util/log.h"
 
 #include <array>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -372,7 +373,51 @@ private:
         }
         if (m_out.spooled && m_out.fileOffset < m_out.fileLength)
             return sendFile();
+        if (m_out.stream && m_out.streamOffset < m_out.streamEnd)
+            return readSlice();
         finishAnswer();
+    }
+
+    // The next slice of a streamed body, read on a worker (the database blocks) while this
+    // thread goes on with other connections; only that slice is held.
+    void readSlice()
+    {
+        // No send timer while a worker reads: the read ends by itself (the database's own
+        // time limits), and a busy pool must not cut a download short.
+        disarm();
+        m_out.own({}); // the slice just sent goes before the next one is read
+        const std::uint64_t offset = m_out.streamOffset;
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kStreamSlice, m_out.streamEnd - offset));
+        auto guard
+            = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(m_server.ioc.get_executor());
+        m_server.workers.post([self = shared_from_this(), stream = m_out.stream, offset, length, guard] {
+            auto slice = std::make_shared<std::string>();
+            bool ok = false;
+            try {
+                *slice = stream->read(offset, length);
+                ok = slice->size() == length;
+                if (!ok)
+                    util::logError("a streamed answer stopped: its content came back shorter than announced");
+            } catch (const std::exception& e) {
+                util::logError(std::string("a streamed answer stopped: ") + e.what());
+            }
+            asio::post(self->executor(), [self, slice, ok] { self->onSlice(std::move(*slice), ok); });
+            guard->reset();
+        });
+    }
+
+    void onSlice(std::string bytes, bool ok)
+    {
+        if (m_state != State::Writing)
+            return;
+        // The announced length cannot be met: end the connection, so the client sees an
+        // unfinished answer instead of a complete-looking one.
+        if (!ok)
+            return closeNow();
+        m_out.streamOffset += bytes.size();
+        m_out.own(std::move(bytes));
+        m_bodySent = 0;
+        writeSome();
     }
 
     void onWritten(boost::system::error_code ec, std::size_t n)

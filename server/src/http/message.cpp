@@ -183,6 +183,7 @@ void Response::set_content(std::string content, const std::string& contentType)
     body = std::move(content);
     shared.reset();
     spooled.reset();
+    source.reset();
     set_header("Content-Type", contentType);
 }
 
@@ -190,6 +191,7 @@ void Response::set_shared(std::shared_ptr<const SharedBody> content, const std::
 {
     body.clear();
     spooled.reset();
+    source.reset();
     shared = std::move(content);
     set_header("Content-Type", contentType);
 }
@@ -198,7 +200,17 @@ void Response::set_spooled(std::shared_ptr<SpooledBody> content, const std::stri
 {
     body.clear();
     shared.reset();
+    source.reset();
     spooled = std::move(content);
+    set_header("Content-Type", contentType);
+}
+
+void Response::set_source(std::shared_ptr<BodySource> content, const std::string& contentType)
+{
+    body.clear();
+    shared.reset();
+    spooled.reset();
+    source = std::move(content);
     set_header("Content-Type", contentType);
 }
 

@@ -79,6 +79,18 @@ struct SpooledBody
     bool gzip; // the file already holds the gzip form
 };
 
+// A body read in slices while it is sent (a stored file): its size is known up front and
+// only the slice being sent is ever in memory.
+class BodySource
+{
+public:
+    virtual ~BodySource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Up to `length` bytes from `offset`; runs on a worker thread. Throws when the content
+    // is gone or changed: the transport then closes the connection with the answer unfinished.
+    virtual std::string read(std::uint64_t offset, std::size_t length) = 0;
+};
+
 struct Response
 {
     int status = 200;
@@ -87,6 +99,7 @@ struct Response
     // Instead of body: an answer shared with the cache, or spooled to a file.
     std::shared_ptr<const SharedBody> shared;
     std::shared_ptr<SpooledBody> spooled;
+    std::shared_ptr<BodySource> source; // or read in slices as it is sent
 
     bool has_header(std::string_view key) const;
     std::string get_header_value(std::string_view key, std::size_t id = 0) const;
@@ -95,6 +108,7 @@ struct Response
     void set_content(std::string content, const std::string& contentType);
     void set_shared(std::shared_ptr<const SharedBody> content, const std::string& contentType);
     void set_spooled(std::shared_ptr<SpooledBody> content, const std::string& contentType);
+    void set_source(std::shared_ptr<BodySource> content, const std::string& contentType);
 };
 
 // Percent-decoding; with plusAsSpace also '+' as a space (query strings and forms).

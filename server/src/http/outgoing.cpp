@@ -191,8 +191,10 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
     std::string_view plain;
     if (res.shared)
         plain = res.shared->plain;
-    else if (!res.spooled)
+    else if (!res.spooled && !res.source)
         plain = res.body;
+    // The size a Range is measured against.
+    const std::uint64_t whole = res.source ? res.source->size() : plain.size();
 
     std::string extra;
     bool gzipped = false;
@@ -202,13 +204,13 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
     std::optional<std::pair<std::uint64_t, std::uint64_t>> range;
     if (res.status == 200 && (req.method == "GET" || head) && !res.spooled
         && res.get_header_value("Accept-Ranges") == "bytes" && req.has_header("Range") && !req.has_header("If-Range"))
-        range = parseRange(req.get_header_value("Range"), plain.size());
-    if (range && range->first == plain.size()) {
+        range = parseRange(req.get_header_value("Range"), whole);
+    if (range && range->first == whole) {
         // Unsatisfiable: 416 with the size it could have asked for.
         res.status = 416;
         res.headers.erase("Content-Disposition");
         res.headers.erase("Cache-Control");
-        res.set_header("Content-Range", "bytes */" + std::to_string(plain.size()));
+        res.set_header("Content-Range", "bytes */" + std::to_string(whole));
         res.set_header("Content-Type", "application/json");
         contentType = "application/json";
         out.own("{\"ok\":false,\"error\":\"El rango pedido está fuera del archivo.\"}");
@@ -217,16 +219,28 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
         res.status = 206;
         res.set_header("Content-Range",
                        "bytes " + std::to_string(range->first) + "-" + std::to_string(range->second) + "/"
-                           + std::to_string(plain.size()));
-        if (res.shared) {
+                           + std::to_string(whole));
+        if (res.source) {
+            out.stream = res.source;
+            out.streamOffset = range->first;
+            out.streamEnd = range->second + 1;
+            length = out.streamEnd - out.streamOffset;
+        } else if (res.shared) {
             out.shared = res.shared;
             out.source = Outgoing::Source::Shared;
         } else {
             out.own(std::move(res.body));
         }
-        out.offset = range->first;
-        out.length = range->second - range->first + 1;
-        length = out.length;
+        if (!out.stream) {
+            out.offset = range->first;
+            out.length = range->second - range->first + 1;
+            length = out.length;
+        }
+    } else if (res.source) {
+        // Sent as it is read, never compressed (stored files are sent as they were uploaded).
+        out.stream = res.source;
+        out.streamEnd = whole;
+        length = whole;
     } else if (res.spooled) {
         out.spooled = res.spooled;
         out.fileLength = res.spooled->size;
@@ -294,6 +308,8 @@ Outgoing serialize(const Request& req, Response& res, bool keepAlive)
         out.length = 0;
         out.spooled.reset();
         out.fileLength = 0;
+        out.stream.reset();
+        out.streamEnd = 0;
     }
     return out;
 }

@@ -44,8 +44,15 @@ struct Outgoing
     std::shared_ptr<SpooledBody> spooled; // or a file
     std::uint64_t fileOffset = 0;
     std::uint64_t fileLength = 0;
+    // Or a body read slice by slice on the worker pool, bytes [streamOffset, streamEnd).
+    std::shared_ptr<BodySource> stream;
+    std::uint64_t streamOffset = 0;
+    std::uint64_t streamEnd = 0;
     bool close = false;
 };
+
+// How much of a streamed body is read (and held) at a time.
+inline constexpr std::size_t kStreamSlice = 1u << 20;
 
 // Turns a handler's response into bytes on the wire (RFC 9110/9112): status line, the
 // framing headers the transport owns, gzip when the client takes it, Range where the

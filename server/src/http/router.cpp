@@ -287,6 +287,8 @@ void Router::dispatch(const Request& req, Response& res)
             return;
         }
         nlohmann::json payload = route.handler(ctx);
+        if (ctx.answered)
+            return;
         if (payload.is_null())
             payload = nlohmann::json::object();
         // Added in place: a list answer can hold thousands of records, never copy it. A handler

@@ -67,6 +67,9 @@ public:
     store::Database& db;
     std::optional<AuthUser> user;
     int status = 200;
+    // Set by a handler that filled `res` with an answer of its own (a download): the
+    // router then sends it as it is instead of the JSON its handler returns.
+    bool answered = false;
 
     JsonBody body() const { return JsonBody::parse(req, m_limits.maxJsonBytes); }
     const AuthUser& currentUser() const { return *user; }

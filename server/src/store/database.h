@@ -80,6 +80,15 @@ public:
 };
 using RowCallback = std::function<void(const RowView&)>;
 
+// Where a BLOB/BYTEA value lives: `column` of the row of `table` whose `keyColumn` equals
+// a key. The names are the caller's own constants, never outside input.
+struct BlobLocation
+{
+    const char* table;
+    const char* keyColumn;
+    const char* column;
+};
+
 // A single database connection. SQL uses `?` placeholders on both engines.
 class Connection
 {
@@ -96,6 +105,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool healthy() const { return true; }
+    // Up to `length` bytes of one BLOB/BYTEA value from `offset`, without reading the rest of
+    // it (SQLite's incremental blob I/O; on PostgreSQL a substring, which reads only the
+    // chunks it needs when the column is stored uncompressed). nullopt: no such row.
+    virtual std::optional<std::string> readBlob(const BlobLocation& at, const std::string& key, std::uint64_t offset,
+                                                std::size_t length) = 0;
 
     std::optional<Row> queryOne(std::string_view sql, const Params& params = {});
 };

@@ -2,6 +2,7 @@
 
 #include "store/backoffice_schema.h"
 #include "store/catalogue_schema.h"
+#include "store/files_schema.h"
 #include "store/recovery_schema.h"
 #include "store/reminders_schema.h"
 #include "store/support_schema.h"
@@ -195,6 +196,8 @@ CREATE INDEX account_deletion_status ON account_deletion_requests(status, reques
         {11, "back-office: suspensions, activity log, kept deletion requests", schema::kBackoffice, "",
          schema::kBackofficePostgres},
         {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},
+        {13, "library files owned by the library; file contents streamed", "", schema::kLibraryFilesSqlite,
+         schema::kLibraryFilesPostgres},
     };
     return all;
 }

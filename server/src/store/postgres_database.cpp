@@ -156,6 +156,29 @@ public:
             throw StoreError(StoreError::Kind::Other, *failure);
     }
 
+    // substring() of a value stored EXTERNAL (uncompressed) fetches only the TOAST chunks
+    // that hold the slice; the bytes come back in binary, not as hex text.
+    std::optional<std::string> readBlob(const BlobLocation& at, const std::string& key, std::uint64_t offset,
+                                        std::size_t length) override
+    {
+        const std::string sql = std::string("SELECT substring(") + at.column + " from ?::integer for ?::integer) FROM "
+                                + at.table + " WHERE " + at.keyColumn + " = ?";
+        const Params params{static_cast<std::int64_t>(offset + 1), static_cast<std::int64_t>(length), key};
+        const Bound b = bind(params);
+        const std::string& name = prepared(sql, static_cast<int>(params.size()));
+        Result r(PQexecPrepared(m_conn, name.c_str(), static_cast<int>(params.size()), b.values.data(),
+                                b.lengths.data(), b.formats.data(), 1));
+        try {
+            check(r.get());
+        } catch (const StoreError&) {
+            forget(sql);
+            throw;
+        }
+        if (PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
+            return std::nullopt;
+        return std::string(PQgetvalue(r.get(), 0, 0), static_cast<std::size_t>(PQgetlength(r.get(), 0, 0)));
+    }
+
     std::int64_t execute(std::string_view sql, const Params& params) override
     {
         Result r = run(sql, params);

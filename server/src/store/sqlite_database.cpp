@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -242,6 +243,45 @@ public:
             std::string msg = err ? err : sqlite3_errstr(rc);
             sqlite3_free(err);
             throw StoreError(StoreError::Kind::Other, "script: " + msg);
+        }
+    }
+
+    // Incremental blob I/O: only the asked bytes are read from the pages that hold them. The
+    // row is found and read in one read transaction, so a row deleted meanwhile is simply
+    // not found.
+    std::optional<std::string> readBlob(const BlobLocation& at, const std::string& key, std::uint64_t offset,
+                                        std::size_t length) override
+    {
+        const bool own = sqlite3_get_autocommit(m_db) != 0;
+        if (own)
+            begin(false);
+        try {
+            auto rows = query(std::string("SELECT rowid FROM ") + at.table + " WHERE " + at.keyColumn + " = ?", {key});
+            std::optional<std::string> out;
+            if (!rows.empty()) {
+                sqlite3_blob* blob = nullptr;
+                int rc = sqlite3_blob_open(m_db, "main", at.table, at.column, rows.front().integer(0), 0, &blob);
+                if (rc != SQLITE_OK) {
+                    sqlite3_blob_close(blob);
+                    throw sqliteError(m_db, rc, "blob open");
+                }
+                const auto total = static_cast<std::uint64_t>(sqlite3_blob_bytes(blob));
+                out.emplace();
+                if (offset < total) {
+                    out->resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, total - offset)));
+                    rc = sqlite3_blob_read(blob, out->data(), static_cast<int>(out->size()), static_cast<int>(offset));
+                }
+                sqlite3_blob_close(blob);
+                if (rc != SQLITE_OK)
+                    throw sqliteError(m_db, rc, "blob read");
+            }
+            if (own)
+                commit();
+            return out;
+        } catch (...) {
+            if (own)
+                rollback();
+            throw;
         }
     }
 

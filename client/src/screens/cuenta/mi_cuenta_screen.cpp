@@ -5,6 +5,7 @@
 #include "api/session_store.h"
 #include "cuenta/cuenta_reglas.h"
 #include "models/user_record.h"
+#include "platform/file_picker.h"
 #include "platform/image_picker.h"
 #include "platform/local_file.h"
 #include "screens/auth/login_screen.h"
@@ -31,7 +32,10 @@
 #include "widgets/theme.h"
 #include "widgets/wrap_text.h"
 
+#include <QDate>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -316,6 +320,11 @@ Card* MiCuentaScreen::buildActions()
     password->setObjectName(u"changePassword"_s);
     password->setMinimumHeight(46);
     connect(password, &QPushButton::clicked, this, &MiCuentaScreen::cambiarContrasena);
+    m_exportButton = Buttons::outlined(u"Descargar mis datos"_s, u"download"_s, card);
+    m_exportButton->setObjectName(u"exportData"_s);
+    m_exportButton->setMinimumHeight(46);
+    m_exportButton->setToolTip(u"Tus clientes, presupuestos, pagos, materiales y agenda en planillas CSV"_s);
+    connect(m_exportButton, &QPushButton::clicked, this, &MiCuentaScreen::descargarDatos);
     auto* logout = Buttons::outlined(u"Cerrar sesión"_s, u"logout"_s, card);
     logout->setObjectName(u"logout"_s);
     logout->setMinimumHeight(46);
@@ -323,6 +332,7 @@ Card* MiCuentaScreen::buildActions()
     logout->setStyleSheet(u"QPushButton { color: %1; border-color: %1; }"_s.arg(Theme::css(Theme::danger())));
     connect(logout, &QPushButton::clicked, this, &MiCuentaScreen::cerrarSesion);
     card->body()->addWidget(password);
+    card->body()->addWidget(m_exportButton);
     card->body()->addWidget(logout);
     return card;
 }
@@ -594,6 +604,41 @@ void MiCuentaScreen::quitarFoto()
         showProfile();
         mensaje(u"Foto de perfil eliminada."_s, false);
     });
+}
+
+void MiCuentaScreen::descargarDatos()
+{
+    if (m_exporting) {
+        return;
+    }
+    const QString sugerido = u"obranova-datos-%1.zip"_s.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+    const std::optional<QString> destino = FilePicker::current().elegirDestino(this, sugerido, u"zip"_s);
+    if (!destino) {
+        return;
+    }
+    setExporting(true);
+    whenDone(AccountService(m_context.api).exportData(), this, [this, path = *destino](const AccountExport& result) {
+        setExporting(false);
+        if (!result.ok()) {
+            mensaje(sinException(result.error().message()), true);
+            return;
+        }
+        // Written beside the target and moved over it at the end: a failed write leaves no half file.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(result.value()) != result.value().size() || !file.commit()) {
+            mensaje(u"No se pudo guardar el archivo: %1"_s.arg(file.errorString()), true);
+            return;
+        }
+        mensaje(u"Tus datos se guardaron en %1."_s.arg(QFileInfo(path).fileName()), false);
+    });
+}
+
+void MiCuentaScreen::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    m_exportButton->setEnabled(!exporting);
+    m_exportButton->setText(exporting ? u"Preparando tus datos…"_s : u"Descargar mis datos"_s);
+    Q_EMIT exportingChanged(exporting);
 }
 
 void MiCuentaScreen::cerrarSesion()

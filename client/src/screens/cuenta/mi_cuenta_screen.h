@@ -41,6 +41,7 @@ public:
     bool isUploadingPhoto() const { return m_uploadingPhoto; }
     bool isSavingProfile() const { return m_savingProfile; }
     bool isRequestingDeletion() const { return m_requestingDeletion; }
+    bool isExporting() const { return m_exporting; }
     QString errorMessage() const { return m_error; }
     const std::optional<AccountModel>& account() const { return m_account; }
     bool cardsSideBySide() const;
@@ -67,6 +68,8 @@ public Q_SLOTS:
     void subirFoto();  // "Elegir de galería"
     void quitarFoto(); // "Quitar foto", after confirming
     void cerrarSesion();
+    // "Descargar mis datos": asks where, then saves the server's archive there.
+    void descargarDatos();
     void solicitarEliminacionCuenta();
 
 Q_SIGNALS:
@@ -74,6 +77,7 @@ Q_SIGNALS:
     void photoBusyChanged(bool busy);
     void profileSavingChanged(bool saving);
     void deletionRequestChanged(bool requesting);
+    void exportingChanged(bool exporting);
 
 private:
     QWidget* buildHeaderBar(bool withBackBar);
@@ -91,6 +95,7 @@ private:
     void setUploadingPhoto(bool busy);
     void setSavingProfile(bool saving);
     void setRequestingDeletion(bool requesting);
+    void setExporting(bool exporting);
 
     AppContext m_context;
     std::unique_ptr<ImagePicker> m_ownPicker;
@@ -104,6 +109,8 @@ private:
     bool m_uploadingPhoto = false;
     bool m_savingProfile = false;
     bool m_requestingDeletion = false;
+    bool m_exporting = false;
+    QPushButton* m_exportButton = nullptr;
 
     QToolButton* m_refresh = nullptr;
     QStackedWidget* m_pages = nullptr;

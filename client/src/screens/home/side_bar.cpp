@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +46,18 @@ SideBar::SideBar(QWidget* parent)
     column->addLayout(brand);
     column->addSpacing(24);
 
+    // The entries scroll between the brand and the profile card when the window is too short for
+    // them all (an administrator's list on a small screen at 150 %), so neither end is cut.
+    auto* navScroll = new QScrollArea(this);
+    navScroll->setObjectName(QStringLiteral("sideBarEntries"));
+    navScroll->setWidgetResizable(true);
+    navScroll->setFrameShape(QFrame::NoFrame);
+    navScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* nav = new QWidget;
+    auto* navColumn = new QVBoxLayout(nav);
+    navColumn->setContentsMargins(0, 0, 0, 0);
+    navColumn->setSpacing(4);
+
     auto* adminColumn = new QVBoxLayout(m_adminBlock);
     adminColumn->setContentsMargins(0, 0, 0, 0);
     adminColumn->setSpacing(4);
@@ -62,12 +75,15 @@ SideBar::SideBar(QWidget* parent)
             item->setParent(m_adminBlock);
             adminColumn->addWidget(item);
         } else {
-            column->addWidget(item);
+            navColumn->addWidget(item);
         }
     }
-    column->addWidget(m_adminBlock);
+    navColumn->addWidget(m_adminBlock);
     m_adminBlock->hide();
-    column->addStretch(1);
+    navColumn->addStretch(1);
+    navScroll->setWidget(nav);
+    column->addWidget(navScroll, 1);
+    column->addSpacing(8);
 
     auto* profile = new Card(this, 8);
     profile->setObjectName(QStringLiteral("profileCard"));
