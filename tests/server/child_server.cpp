@@ -1,9 +1,9 @@
 #include "child_server.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 namespace obr::test {
 
 SpawnedServer::SpawnedServer(const std::string& database, const std::vector<std::string>& extraArgs,
-                         const std::vector<std::string>& environment)
+                             const std::vector<std::string>& environment)
 {
     // Everything the child needs is built before fork(): the child only execs.
     std::vector<std::string> args

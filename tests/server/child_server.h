@@ -12,7 +12,7 @@ class SpawnedServer
 {
 public:
     SpawnedServer(const std::string& database, const std::vector<std::string>& extraArgs = {},
-                const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {});
     ~SpawnedServer() { stop(); }
     SpawnedServer(const SpawnedServer&) = delete;
     SpawnedServer& operator=(const SpawnedServer&) = delete;

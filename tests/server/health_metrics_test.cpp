@@ -1,10 +1,7 @@
 #include "child_server.h"
 #include "server_fixture.h"
-
 #include "store/database.h"
 #include "util/log.h"
-
-#include <sodium.h>
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include <mutex>
 #include <regex>
 #include <set>
+#include <sodium.h>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -39,7 +37,8 @@ struct Scrape
 Scrape parseExposition(const std::string& text)
 {
     static const std::regex comment(R"(^# (HELP|TYPE) ([a-zA-Z_:][a-zA-Z0-9_:]*) (.+)$)");
-    static const std::regex sample(R"re(^([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\.)*"(?:,[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\.)*")*\})? (NaN|[+-]Inf|[-+]?[0-9]+(?:\.[0-9]*)?(?:[eE][-+]?[0-9]+)?)$)re");
+    static const std::regex sample(
+        R"re(^([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\.)*"(?:,[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\.)*")*\})? (NaN|[+-]Inf|[-+]?[0-9]+(?:\.[0-9]*)?(?:[eE][-+]?[0-9]+)?)$)re");
     Scrape s;
     std::istringstream lines(text);
     std::string line;
@@ -144,8 +143,7 @@ public:
     }
 
 private:
-    template <class F>
-    void admin(F&& f)
+    template <class F> void admin(F&& f)
     {
         // Outside a transaction: CREATE and DROP DATABASE refuse to run inside one.
         store::Database::open(m_base)->read(std::forward<F>(f));
@@ -223,7 +221,9 @@ TEST(HealthPostgres, SaysUnavailableWhileTheDatabaseIsGoneAndRecovers)
         ASSERT_TRUE(down);
         EXPECT_EQ(down->status, 503) << down->body;
         const auto body = nlohmann::json::parse(down->body, nullptr, false);
-        EXPECT_EQ(body, (nlohmann::json{{"ok", false}, {"status", "unavailable"}, {"error", "La base de datos no responde."}}));
+        EXPECT_EQ(
+            body,
+            (nlohmann::json{{"ok", false}, {"status", "unavailable"}, {"error", "La base de datos no responde."}}));
         EXPECT_EQ(down->get_header_value("Cache-Control"), "no-store");
 
         database.reopen();

@@ -3,13 +3,12 @@
 
 #include "child_server.h"
 #include "server_fixture.h"
-
 #include "store/database.h"
 
-#include <atomic>
-#include <chrono>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <numeric>
@@ -55,8 +54,12 @@ protected:
             GTEST_SKIP() << "OBRANOVA_TEST_POSTGRES is not set";
         m_database = std::make_unique<ScratchDatabase>("postgres");
         // Both at once: each migrates the empty database on start, one after the other.
-        auto a = std::async(std::launch::async, [&] { return std::make_unique<SpawnedServer>(m_database->spec(), std::vector<std::string>{"--threads", "8"}); });
-        auto b = std::async(std::launch::async, [&] { return std::make_unique<SpawnedServer>(m_database->spec(), std::vector<std::string>{"--threads", "8"}); });
+        auto a = std::async(std::launch::async, [&] {
+            return std::make_unique<SpawnedServer>(m_database->spec(), std::vector<std::string>{"--threads", "8"});
+        });
+        auto b = std::async(std::launch::async, [&] {
+            return std::make_unique<SpawnedServer>(m_database->spec(), std::vector<std::string>{"--threads", "8"});
+        });
         m_a = a.get();
         m_b = b.get();
         ASSERT_GT(m_a->port(), 0);
@@ -78,8 +81,7 @@ protected:
     }
 
     // Runs f(i) on `count` threads at once.
-    template <class F>
-    static void inParallel(int count, F f)
+    template <class F> static void inParallel(int count, F f)
     {
         std::vector<std::thread> threads;
         for (int i = 0; i < count; ++i)
@@ -141,8 +143,8 @@ TEST_F(TwoServersTest, SessionsFilesThrottleAndSuspensionAreShared)
     // An administrator suspends the account through one server; the other refuses its session.
     {
         const std::string command = std::string("printf '%s\\n' 'clave-admin-1' | '") + OBRANOVA_SERVER_BIN
-                                    + "' create-admin --database '" + m_database->spec()
-                                    + "' --email jefa@example.com --name Jefa --super >/dev/null 2>&1";
+            + "' create-admin --database '" + m_database->spec()
+            + "' --email jefa@example.com --name Jefa --super >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     auto admin = call(b, "POST", "/login.php", {{"email", "jefa@example.com"}, {"password", "clave-admin-1"}});

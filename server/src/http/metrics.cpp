@@ -167,7 +167,12 @@ void RequestMetrics::write(std::string& out) const
                 .append("\n");
         }
         const auto total = std::max(count, cumulative);
-        out.append(prefix).append("_bucket{").append(label).append(",le=\"+Inf\"} ").append(std::to_string(total)).append("\n");
+        out.append(prefix)
+            .append("_bucket{")
+            .append(label)
+            .append(",le=\"+Inf\"} ")
+            .append(std::to_string(total))
+            .append("\n");
         out.append(prefix)
             .append("_sum{")
             .append(label)

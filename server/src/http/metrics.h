@@ -29,8 +29,7 @@ public:
     {
         explicit RouteStats(std::string label)
             : label(std::move(label))
-        {
-        }
+        { }
         // Counts per status code: a small open-addressed table whose slots are claimed with a
         // compare-and-swap the first time a code is seen. Codes beyond it go to `otherCodes`.
         static constexpr std::size_t kCodeSlots = 24;
