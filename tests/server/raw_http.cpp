@@ -1,5 +1,7 @@
 #include "raw_http.h"
 
+#include "exchange_log.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
@@ -37,6 +39,7 @@ RawConnection::~RawConnection()
 
 void RawConnection::send(const std::string& bytes)
 {
+    trackRequests(bytes);
     std::size_t sent = 0;
     while (m_fd >= 0 && sent < bytes.size()) {
         const auto n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -106,7 +109,132 @@ bool RawConnection::read(RawAnswer& answer, bool head, std::chrono::milliseconds
             return false;
     answer.body = m_in.substr(0, length);
     m_in.erase(0, length);
+    recordAnswer(answer, head);
     return true;
+}
+
+namespace {
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool plainNumber(const std::string& text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 18
+        || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return false;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    return true;
+}
+
+} // namespace
+
+// Takes the bytes sent apart into requests as the server frames them: a header block, then a body
+// of Content-Length bytes or in chunks. Framing that is wrong on purpose stops the tracking (the
+// server answers it and closes the connection, so no later request is answered).
+void RawConnection::trackRequests(const std::string& bytes)
+{
+    if (!contract::recording() || m_lost)
+        return;
+    m_sent += bytes;
+    while (!m_lost) {
+        if (m_bodyLeft > 0) {
+            const auto n = std::min<std::uint64_t>(m_bodyLeft, m_sent.size());
+            m_sent.erase(0, n);
+            m_bodyLeft -= n;
+            if (m_bodyLeft > 0)
+                return;
+            continue;
+        }
+        if (m_chunked) {
+            const auto eol = m_sent.find("\r\n");
+            if (eol == std::string::npos)
+                return;
+            const std::string sizeText = m_sent.substr(0, std::min(eol, m_sent.find(';')));
+            char* end = nullptr;
+            const auto size = std::strtoull(sizeText.c_str(), &end, 16);
+            if (sizeText.empty() || *end != '\0') {
+                m_lost = true;
+                return;
+            }
+            if (size == 0) {
+                const auto last = m_sent.find("\r\n\r\n", eol);
+                if (last == std::string::npos)
+                    return;
+                m_sent.erase(0, last + 4);
+                m_chunked = false;
+                continue;
+            }
+            if (m_sent.size() < eol + 2 + size + 2)
+                return;
+            m_sent.erase(0, eol + 2 + size + 2);
+            continue;
+        }
+        const auto end = m_sent.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return;
+        const std::string block = m_sent.substr(0, end);
+        m_sent.erase(0, end + 4);
+        const auto lineEnd = std::min(block.find("\r\n"), block.size());
+        const std::string line = block.substr(0, lineEnd);
+        const auto space = line.find(' ');
+        RequestLine request{line.substr(0, space), ""};
+        if (space != std::string::npos)
+            request.target = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
+        m_requests.push_back(request);
+        std::vector<std::string> lengths;
+        std::size_t pos = lineEnd + 2;
+        while (pos < block.size()) {
+            auto eol = block.find("\r\n", pos);
+            if (eol == std::string::npos)
+                eol = block.size();
+            const std::string field = block.substr(pos, eol - pos);
+            pos = eol + 2;
+            const auto colon = field.find(':');
+            if (colon == std::string::npos || field.find_first_of(" \t") < colon) {
+                m_lost = true;
+                continue;
+            }
+            const std::string name = lower(field.substr(0, colon));
+            std::string value = field.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(" \t"));
+            value.erase(value.find_last_not_of(" \t") + 1);
+            if (name == "content-length")
+                lengths.push_back(value);
+            else if (name == "transfer-encoding")
+                m_chunked = lower(value) == "chunked";
+        }
+        if (m_chunked && !lengths.empty())
+            m_lost = true;
+        if (lengths.size() > 1 || (lengths.size() == 1 && !plainNumber(lengths[0], m_bodyLeft)))
+            m_lost = true;
+    }
+}
+
+void RawConnection::recordAnswer(const RawAnswer& answer, bool head)
+{
+    if (!contract::recording() || answer.status < 200)
+        return; // 100 Continue is not the answer yet
+    RequestLine request;
+    if (!m_requests.empty()) {
+        request = m_requests.front();
+        m_requests.pop_front();
+    } else {
+        // Answered before its header was complete (a time-out, a header past the limit): the
+        // request line, when it got that far.
+        const auto eol = m_sent.find("\r\n");
+        const std::string line = m_sent.substr(0, eol);
+        const auto space = line.find(' ');
+        if (eol != std::string::npos && space != std::string::npos) {
+            request.method = line.substr(0, space);
+            request.target = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
+        }
+    }
+    contract::record({"raw", request.method, request.target, answer.status, answer.header("content-type"),
+                      answer.header("content-encoding"), head ? std::string() : answer.body});
 }
 
 bool RawConnection::closedWithin(std::chrono::milliseconds wait)

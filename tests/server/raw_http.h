@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,9 +45,25 @@ public:
 
 private:
     bool fill(std::chrono::steady_clock::time_point deadline);
+    // Follows the requests in the bytes sent, so that each answer read can be recorded for the
+    // contract test with the request it answers (exchange_log.h).
+    void trackRequests(const std::string& bytes);
+    void recordAnswer(const RawAnswer& answer, bool head);
+
+    struct RequestLine
+    {
+        std::string method;
+        std::string target;
+    };
+
     int m_fd = -1;
     std::string m_in;
     bool m_eof = false;
+    std::string m_sent; // bytes sent and not yet taken apart into requests
+    std::uint64_t m_bodyLeft = 0; // of the request whose header was taken last (Content-Length)
+    bool m_chunked = false; // that request's body is chunked and not finished yet
+    bool m_lost = false; // the framing sent cannot be followed further (the server closes anyway)
+    std::deque<RequestLine> m_requests; // sent, not yet answered
 };
 
 } // namespace obr::test

@@ -100,6 +100,16 @@ void ServerTest::TearDown()
     util::setLogSink(nullptr);
 }
 
+void httplib::Client::recordAnswers()
+{
+    if (!contract::recording())
+        return;
+    set_logger([](const ::httplib::Request& req, const ::httplib::Response& res) {
+        contract::record({"http", req.method, req.path, res.status, res.get_header_value("Content-Type"), {},
+                          res.body});
+    });
+}
+
 Reply ServerTest::send(const std::string& method, const std::string& path, const std::string& body,
                        const std::string& token)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/server_app.h"
+#include "exchange_log.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,6 +14,31 @@
 #include <vector>
 
 namespace obr::test {
+
+// Every HTTP client the suite names inside obr::test (`httplib::Client client(...)`) is this one:
+// the library's client, which also records each answer it receives for the contract test
+// (tests/contract). Every other name of the library (`httplib::Headers`, `httplib::Result`...)
+// is the library's own.
+namespace httplib {
+using namespace ::httplib;
+class Client : public ::httplib::Client
+{
+public:
+    Client(const std::string& host, int port)
+        : ::httplib::Client(host, port)
+    {
+        recordAnswers();
+    }
+    explicit Client(const std::string& schemeHostPort)
+        : ::httplib::Client(schemeHostPort)
+    {
+        recordAnswers();
+    }
+
+private:
+    void recordAnswers();
+};
+} // namespace httplib
 
 // Smallest uploads each image type is recognised by: the signature, then filler.
 namespace images {
