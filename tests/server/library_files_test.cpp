@@ -1,3 +1,4 @@
+#include "raw_http.h"
 #include "server_fixture.h"
 
 #include "api/account_deletion.h"
@@ -39,19 +40,8 @@ class Socket
 {
 public:
     Socket(int port, int receiveBuffer = 0)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (receiveBuffer > 0)
-            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
+        : m_fd(connectLoopback(port, receiveBuffer))
+    { }
     ~Socket() { close(); }
     void close()
     {

@@ -24,6 +24,9 @@ struct RawAnswer
 
 // A plain TCP client for sending exact bytes to the server on 127.0.0.1: what the
 // HTTP libraries would never send (ambiguous framing, pipelining, partial headers).
+// A TCP connection to 127.0.0.1:port (with that receive buffer when not 0); -1 when refused.
+int connectLoopback(int port, int receiveBuffer = 0);
+
 class RawConnection
 {
 public:

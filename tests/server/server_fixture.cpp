@@ -121,16 +121,11 @@ Reply ServerTest::send(const std::string& method, const std::string& path, const
                         : method == "POST" ? client.Post(path, headers, body, "application/json")
                         : method == "PUT"  ? client.Put(path, headers, body, "application/json")
                                            : client.Delete(path, headers);
-    Reply reply;
     if (!r) {
         ADD_FAILURE() << method << " " << path << " failed: " << httplib::to_string(r.error());
-        return reply;
+        return {};
     }
-    reply.status = r->status;
-    reply.raw = r->body;
-    reply.headers = r->headers;
-    reply.body = nlohmann::json::parse(r->body, nullptr, false);
-    return reply;
+    return Reply::of(*r);
 }
 
 Reply ServerTest::postFile(const std::string& path, const std::string& part, const std::string& bytes,
@@ -144,11 +139,7 @@ Reply ServerTest::postFile(const std::string& path, const std::string& part, con
         ADD_FAILURE() << "upload failed: " << httplib::to_string(r.error());
         return reply;
     }
-    reply.status = r->status;
-    reply.raw = r->body;
-    reply.headers = r->headers;
-    reply.body = nlohmann::json::parse(r->body, nullptr, false);
-    return reply;
+    return Reply::of(*r);
 }
 
 std::string ServerTest::pathOf(const std::string& url, const std::string& base)

@@ -53,6 +53,11 @@ struct Reply
     nlohmann::json body; // discarded value when the body was not JSON
     std::string raw;
     httplib::Headers headers;
+
+    static Reply of(const httplib::Response& r)
+    {
+        return {r.status, nlohmann::json::parse(r.body, nullptr, false), r.body, r.headers};
+    }
 };
 
 // Storage engines the server suite runs on: SQLite always, PostgreSQL when

@@ -29,14 +29,9 @@ Reply call(int port, const std::string& method, const std::string& path, const n
     if (!token.empty())
         headers.emplace("Authorization", "Bearer " + token);
     auto r = method == "GET" ? client.Get(path, headers) : client.Post(path, headers, body.dump(), "application/json");
-    Reply reply;
     if (!r)
-        return reply;
-    reply.status = r->status;
-    reply.raw = r->body;
-    reply.headers = r->headers;
-    reply.body = nlohmann::json::parse(r->body, nullptr, false);
-    return reply;
+        return {};
+    return Reply::of(*r);
 }
 
 bool acknowledged(const Reply& r)
