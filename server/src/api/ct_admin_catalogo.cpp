@@ -122,18 +122,38 @@ nlohmann::json cambiarEstadoCategoria(RequestContext& ctx, const JsonBody& body)
     return {{"id", id}, {"activo", activo}};
 }
 
-nlohmann::json eliminarCategoria(RequestContext& ctx, const JsonBody& body)
+// A category or a brand goes only while no model points at it.
+struct WithModels
 {
-    const auto id = targetId(body, "Falta la categoría.");
+    const char* table;
+    const char* modelColumn;
+    const char* missing;
+    const char* entity; // "la categoría"
+    const char* advice; // what to do instead, after the count
+    const char* code;
+    const char* notFound;
+};
+
+nlohmann::json deleteWithoutModels(RequestContext& ctx, const JsonBody& body, const WithModels& w)
+{
+    const auto id = targetId(body, w.missing);
     ctx.db.write([&](store::Connection& c) {
-        auto count = c.queryOne("SELECT COUNT(*) FROM ct_modelos WHERE categoria_id = ?", {id});
+        auto count = c.queryOne(std::string("SELECT COUNT(*) FROM ct_modelos WHERE ") + w.modelColumn + " = ?", {id});
         if (count->integer(0) > 0)
-            refuse("No se puede eliminar la categoría: tiene " + std::to_string(count->integer(0))
-                       + " modelos asociados. Movelos o desactivá la categoría.",
-                   codes::kCategoriaConModelos);
-        requireChanged(c.execute("DELETE FROM ct_categorias WHERE id = ?", {id}), "La categoría no existe.");
+            refuse(std::string("No se puede eliminar ") + w.entity + ": tiene " + std::to_string(count->integer(0))
+                       + " modelos asociados. " + w.advice,
+                   w.code);
+        requireChanged(c.execute(std::string("DELETE FROM ") + w.table + " WHERE id = ?", {id}), w.notFound);
     });
     return {{"id", id}};
+}
+
+nlohmann::json eliminarCategoria(RequestContext& ctx, const JsonBody& body)
+{
+    return deleteWithoutModels(ctx, body,
+                               {"ct_categorias", "categoria_id", "Falta la categoría.", "la categoría",
+                                "Movelos o desactivá la categoría.", codes::kCategoriaConModelos,
+                                "La categoría no existe."});
 }
 
 // ---- marcas ----
@@ -201,16 +221,10 @@ nlohmann::json guardarMarca(RequestContext& ctx, const JsonBody& body)
 
 nlohmann::json eliminarMarca(RequestContext& ctx, const JsonBody& body)
 {
-    const auto id = targetId(body, "Falta la marca.");
-    ctx.db.write([&](store::Connection& c) {
-        auto count = c.queryOne("SELECT COUNT(*) FROM ct_modelos WHERE marca_id = ?", {id});
-        if (count->integer(0) > 0)
-            refuse("No se puede eliminar la marca: tiene " + std::to_string(count->integer(0))
-                       + " modelos asociados. Eliminalos antes o desactivá la marca.",
-                   codes::kMarcaConModelos);
-        requireChanged(c.execute("DELETE FROM ct_marcas WHERE id = ?", {id}), "La marca no existe.");
-    });
-    return {{"id", id}};
+    return deleteWithoutModels(ctx, body,
+                               {"ct_marcas", "marca_id", "Falta la marca.", "la marca",
+                                "Eliminalos antes o desactivá la marca.", codes::kMarcaConModelos,
+                                "La marca no existe."});
 }
 
 // ---- modelos ----

@@ -65,24 +65,10 @@ AdminAccountDeletionsScreen::AdminAccountDeletionsScreen(const AppContext& conte
     note->body()->addLayout(noteRow);
     column()->addWidget(note);
 
-    m_area = new QStackedWidget(host);
-    auto* spinnerPage = new QWidget;
-    auto* spinnerColumn = new QVBoxLayout(spinnerPage);
-    spinnerColumn->addWidget(new Spinner(32, spinnerPage), 0, Qt::AlignHCenter | Qt::AlignTop);
-    m_area->addWidget(spinnerPage);
-    auto* vacio = new Card(nullptr, 20);
-    auto* vacioText = texto(QStringLiteral("No hay solicitudes de eliminación."), vacio);
-    vacioText->setAlignment(Qt::AlignCenter);
-    vacioText->setProperty("role", QStringLiteral("secondary"));
-    vacio->body()->addWidget(vacioText);
-    m_area->addWidget(vacio);
-    m_cardsBox = new QWidget;
-    m_cardsColumn = new QVBoxLayout(m_cardsBox);
-    m_cardsColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardsColumn->setSpacing(12);
-    m_area->addWidget(m_cardsBox);
-    column()->addWidget(m_area);
-    column()->addStretch(1);
+    const CardArea area = addCardArea(texto(QStringLiteral("No hay solicitudes de eliminación."), nullptr), 12);
+    m_area = area.stack;
+    m_cardsBox = area.box;
+    m_cardsColumn = area.cards;
 
     connect(this, &AdminPage::refreshRequested, this, &AdminAccountDeletionsScreen::cargar);
     cargar();

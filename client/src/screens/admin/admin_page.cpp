@@ -3,10 +3,12 @@
 #include "widgets/back_button.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/buttons.h"
+#include "widgets/card.h"
 #include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/refresh_keys.h"
 #include "widgets/scroll_column.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -161,4 +163,26 @@ QPushButton* AdminPage::chip(const QString& text, QWidget* parent)
                               .arg(Theme::css(p.border), Theme::css(p.textSecondary), Theme::css(p.accent),
                                    Theme::css(on), Theme::css(p.text)));
     return button;
+}
+
+AdminPage::CardArea AdminPage::addCardArea(QLabel* emptyLabel, int spacing)
+{
+    auto* stack = new QStackedWidget;
+    auto* spinnerPage = new QWidget;
+    auto* spinnerColumn = new QVBoxLayout(spinnerPage);
+    spinnerColumn->addWidget(new Spinner(32, spinnerPage), 0, Qt::AlignHCenter | Qt::AlignTop);
+    stack->addWidget(spinnerPage);
+    auto* empty = new Card(nullptr, 20);
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->setProperty("role", QStringLiteral("secondary"));
+    empty->body()->addWidget(emptyLabel);
+    stack->addWidget(empty);
+    auto* box = new QWidget;
+    auto* cards = new QVBoxLayout(box);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(spacing);
+    stack->addWidget(box);
+    column()->addWidget(stack);
+    column()->addStretch(1);
+    return {stack, box, cards};
 }

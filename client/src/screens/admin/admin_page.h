@@ -48,6 +48,15 @@ protected:
     // Busy: a translucent layer with a spinner covers the screen and swallows input.
     void setBusy(bool busy);
     QVBoxLayout* column() const { return m_column; }
+    // The list area of a page of cards, added to the column: a spinner page, a card holding
+    // `emptyLabel` (centred, secondary) and the box the cards go in, in that order.
+    struct CardArea
+    {
+        QStackedWidget* stack;
+        QWidget* box;
+        QVBoxLayout* cards;
+    };
+    CardArea addCardArea(QLabel* emptyLabel, int spacing);
     QScrollArea* scroll() const { return m_scroll; }
     // The content column, when the screen needs another layout than one column.
     QWidget* content() const { return m_content; }
