@@ -230,6 +230,19 @@ TEST(HealthPostgres, SaysUnavailableWhileTheDatabaseIsGoneAndRecovers)
         auto again = client.Get("/healthz");
         ASSERT_TRUE(again);
         EXPECT_EQ(again->status, 200) << again->body;
+
+        // Ended again while idle, with nothing emptying the pool this time: an ordinary
+        // request is not lent one of the six ended connections but reaches the database on
+        // a fresh one, so a database restart costs it no error.
+        nest(6);
+        ASSERT_EQ(server.db().openConnections(), 6u);
+        database.cutOff();
+        database.reopen();
+        auto signIn = client.Post("/login.php", R"({"email":"nadie@example.com","password":"otra-clave"})",
+                                  "application/json");
+        ASSERT_TRUE(signIn);
+        EXPECT_EQ(signIn->status, 401) << signIn->body;
+        EXPECT_EQ(server.db().openConnections(), 1u);
     }
     util::setLogSink(nullptr);
     bool explained = false;

@@ -134,23 +134,32 @@ void Database::dropIdleConnections()
 Database::Lease::Lease(Database& db)
     : m_db(db)
 {
-    {
-        std::unique_lock lock(db.m_poolMutex);
-        if (t_leases == 0) {
-            const bool free = db.m_poolFree.wait_for(lock, kPoolWait, [&] {
-                return !db.m_idle.empty() || db.m_open < db.m_poolLimit;
-            });
-            if (!free)
-                throw StoreError(StoreError::Kind::Busy, "no database connection came free in time");
+    while (!m_conn) {
+        bool reused = false;
+        {
+            std::unique_lock lock(db.m_poolMutex);
+            if (t_leases == 0) {
+                const bool free = db.m_poolFree.wait_for(lock, kPoolWait, [&] {
+                    return !db.m_idle.empty() || db.m_open < db.m_poolLimit;
+                });
+                if (!free)
+                    throw StoreError(StoreError::Kind::Busy, "no database connection came free in time");
+            }
+            if (!db.m_idle.empty()) {
+                m_conn = std::move(db.m_idle.back());
+                db.m_idle.pop_back();
+                reused = true;
+            } else {
+                ++db.m_open;
+            }
         }
-        if (!db.m_idle.empty()) {
-            m_conn = std::move(db.m_idle.back());
-            db.m_idle.pop_back();
-        } else {
-            ++db.m_open;
+        if (reused) {
+            // Ended while it sat idle: closed, and the next idle one (or a new one) tried, so
+            // a database restart costs no request an error.
+            if (!m_conn->stillOpen())
+                discard();
+            continue;
         }
-    }
-    if (!m_conn) {
         try {
             m_conn = db.connect();
         } catch (...) {

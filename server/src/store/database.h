@@ -105,6 +105,9 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool healthy() const { return true; }
+    // Checked before an idle pooled connection is lent again, without waiting: one the
+    // database ended while it sat idle (a restart, an administrator) answers false.
+    virtual bool stillOpen() { return healthy(); }
     // Up to `length` bytes of one BLOB/BYTEA value from `offset`, without reading the rest of
     // it (SQLite's incremental blob I/O; on PostgreSQL a substring, which reads only the
     // chunks it needs when the column is stored uncompressed). nullopt: no such row.

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <list>
@@ -207,6 +208,18 @@ public:
     bool healthy() const override
     {
         return !m_broken && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+    }
+    bool stillOpen() override
+    {
+        // An idle connection is sent nothing, except the farewell and the end of the stream
+        // when the server ends it; reading what is waiting (libpq's socket never blocks)
+        // turns such a connection bad.
+        for (int i = 0; i < 4 && healthy(); ++i) {
+            pollfd waiting{PQsocket(m_conn), POLLIN, 0};
+            if (::poll(&waiting, 1, 0) <= 0 || !PQconsumeInput(m_conn))
+                break;
+        }
+        return healthy();
     }
 
 private:
