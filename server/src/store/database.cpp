@@ -139,9 +139,8 @@ Database::Lease::Lease(Database& db)
         {
             std::unique_lock lock(db.m_poolMutex);
             if (t_leases == 0) {
-                const bool free = db.m_poolFree.wait_for(lock, kPoolWait, [&] {
-                    return !db.m_idle.empty() || db.m_open < db.m_poolLimit;
-                });
+                const bool free = db.m_poolFree.wait_for(
+                    lock, kPoolWait, [&] { return !db.m_idle.empty() || db.m_open < db.m_poolLimit; });
                 if (!free)
                     throw StoreError(StoreError::Kind::Busy, "no database connection came free in time");
             }
