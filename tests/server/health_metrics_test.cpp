@@ -134,7 +134,8 @@ public:
     {
         admin([&](store::Connection& c) {
             c.script("ALTER DATABASE " + m_name + " ALLOW_CONNECTIONS false");
-            c.query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ?", {m_name});
+            // Waits until each has ended (the signal alone returns at once).
+            c.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = ?", {m_name});
         });
     }
     void reopen()
