@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <memory>
 
 // The navigation stack's result contract, the error panel, dialogs and the text and keyboard habits
 // every screen relies on.
@@ -230,6 +231,40 @@ private Q_SLOTS:
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toString(), choice);
+    }
+
+    // On a page, outside any dialog, Enter presses the focused button as Space does; a button
+    // that stays pressed is left to Space, and a modified Enter is not a press.
+    void enterPressesTheFocusedButtonOnAPage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("checkable");
+        QTest::addColumn<int>("retries");
+        QTest::newRow("enter retries") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 1;
+        QTest::newRow("keypad enter retries") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1;
+        QTest::newRow("ctrl+enter is not a press") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << 0;
+        QTest::newRow("a toggle is left to space") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << 0;
+    }
+    void enterPressesTheFocusedButtonOnAPage()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, checkable);
+        QFETCH(int, retries);
+        ErrorPanel* panel = nullptr;
+        std::unique_ptr<QWidget> page(errorStatePage(QStringLiteral("No se pudo cargar"), &panel));
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QSignalSpy retry(panel, &ErrorPanel::retryRequested);
+        auto* button = panel->findChild<QPushButton*>();
+        QVERIFY(button);
+        button->setCheckable(checkable);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(retry.count(), retries);
+        QCOMPARE(button->isChecked(), false);
     }
 
     // A message never covers the form's buttons at the bottom of the window.

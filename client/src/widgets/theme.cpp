@@ -1,6 +1,7 @@
 #include "widgets/theme.h"
 
 #include "widgets/accent_room.h"
+#include "widgets/enter_presses_buttons.h"
 #include "widgets/icons.h"
 #include "widgets/wheel_guard.h"
 
@@ -210,6 +211,7 @@ void install(QApplication& app)
     app.setFont(f);
     app.setStyleSheet(styleSheet());
     installWheelGuard(app);
+    installEnterPressesButtons(app);
     installAccentRoom(app);
 }
 
