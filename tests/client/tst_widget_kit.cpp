@@ -204,8 +204,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("choice");
         QTest::newRow("enter does the action") << int(Qt::Key_Return) << QString() << QStringLiteral("Eliminar");
         QTest::newRow("keypad enter too") << int(Qt::Key_Enter) << QString() << QStringLiteral("Eliminar");
-        QTest::newRow("enter on cancel cancels") << int(Qt::Key_Return) << QStringLiteral("Cancelar")
-                                                 << QStringLiteral("Cancelar");
+        QTest::newRow("enter on cancel cancels")
+            << int(Qt::Key_Return) << QStringLiteral("Cancelar") << QStringLiteral("Cancelar");
         QTest::newRow("escape dismisses") << int(Qt::Key_Escape) << QString() << QString();
     }
     void dialogKeys()

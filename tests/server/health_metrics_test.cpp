@@ -239,8 +239,8 @@ TEST(HealthPostgres, SaysUnavailableWhileTheDatabaseIsGoneAndRecovers)
         ASSERT_EQ(server.db().openConnections(), 6u);
         database.cutOff();
         database.reopen();
-        auto signIn = client.Post("/login.php", R"({"email":"nadie@example.com","password":"otra-clave"})",
-                                  "application/json");
+        auto signIn
+            = client.Post("/login.php", R"({"email":"nadie@example.com","password":"otra-clave"})", "application/json");
         ASSERT_TRUE(signIn);
         EXPECT_EQ(signIn->status, 401) << signIn->body;
         EXPECT_EQ(server.db().openConnections(), 1u);
