@@ -1,15 +1,13 @@
+#include "child_server.h"
 #include "server_fixture.h"
-
 #include "store/migrations.h"
 #include "util/time.h"
 
-#include <csignal>
-#include <filesystem>
-#include <map>
-#include <fstream>
 #include <cstdio>
 #include <ctime>
-#include <regex>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,62 +41,6 @@ Run runServer(const std::string& args, const std::string& input = {})
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
-
-
-// The real server executable serving in the background with extra environment, until destroyed.
-class ChildServer
-{
-public:
-    ChildServer(const std::string& database, const std::vector<std::string>& environment,
-                const std::vector<std::string>& extraArgs = {})
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            for (const auto& e : environment)
-                putenv(const_cast<char*>(e.c_str()));
-            std::vector<std::string> args = {OBRANOVA_SERVER_BIN, "serve", "--quiet", "--listen", "127.0.0.1:0",
-                                             "--database", database};
-            args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        FILE* out = fdopen(fds[0], "r");
-        char line[512];
-        static const std::regex announce(R"(listening on http://127\.0\.0\.1:(\d+))");
-        std::cmatch m;
-        while (out && std::fgets(line, sizeof line, out)) {
-            if (std::regex_search(line, m, announce)) {
-                m_port = std::stoi(m[1]);
-                break;
-            }
-        }
-        if (out)
-            fclose(out);
-    }
-    ~ChildServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    int port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-};
 
 std::time_t parseUtcText(const std::string& text)
 {
@@ -204,7 +146,8 @@ TEST_P(CliTest, RestoreBringsBackABackupAndGuardsTheTarget)
     const auto dir = std::filesystem::path(m_scratch->spec()).parent_path();
     const std::string token = registerUser("Ana", "ana@example.com");
     registerUser("Beto", "beto@example.com");
-    auto created = post("/clientes/save.php", {{"nombre", "Ñandú"}, {"apellido", "Pérez"}, {"telefono", "11 5555-0000"}}, token);
+    auto created
+        = post("/clientes/save.php", {{"nombre", "Ñandú"}, {"apellido", "Pérez"}, {"telefono", "11 5555-0000"}}, token);
     ASSERT_TRUE(created.body.value("ok", false)) << created.body.dump();
     const auto backup = (dir / "copia.db").string();
     ASSERT_EQ(runServer("backup " + databaseArg() + " --to '" + backup + "'").exitCode, 0);
@@ -255,7 +198,8 @@ TEST_P(CliTest, RestoreBringsBackABackupAndGuardsTheTarget)
     auto restored = store::Database::open(fresh);
     EXPECT_EQ(restored->read([](store::Connection& c) {
         return c.queryOne("SELECT MAX(version) FROM schema_migrations")->integer(0);
-    }), store::latestSchemaVersion());
+    }),
+              store::latestSchemaVersion());
     auto emails = restored->read([](store::Connection& c) { return c.query("SELECT email FROM users"); });
     ASSERT_EQ(emails.size(), 1u);
     EXPECT_EQ(emails[0].text(0), "vieja@example.com");
@@ -278,8 +222,8 @@ TEST_P(CliTest, MigrateIsIdempotent)
 
 TEST_P(CliTest, SeedDemoFillsAnAccountWithNumberedQuotesOfItsOwnClients)
 {
-    auto run = runServer("seed-demo " + databaseArg() + " --email demo@example.com --clients 12 --quotes 60",
-                         "demo-clave");
+    auto run
+        = runServer("seed-demo " + databaseArg() + " --email demo@example.com --clients 12 --quotes 60", "demo-clave");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto login = post("/login.php", {{"email", "demo@example.com"}, {"password", "demo-clave"}});
     ASSERT_EQ(login.status, 200) << login.raw;
@@ -321,9 +265,8 @@ TEST_P(CliTest, SeedDemoFillsAnAccountWithNumberedQuotesOfItsOwnClients)
         EXPECT_LE(cobrado, q["total"].get<double>());
         paid += !pagos.empty();
         owing += estado == "Finalizado" && cobrado < q["total"].get<double>();
-        withMaterials += !get("/presupuestos/materiales/list.php?presupuesto_id=" + id, token)
-                              .body["materiales"]
-                              .empty();
+        withMaterials
+            += !get("/presupuestos/materiales/list.php?presupuesto_id=" + id, token).body["materiales"].empty();
     }
     EXPECT_GT(paid, 5);
     EXPECT_GT(owing, 0);
@@ -388,7 +331,7 @@ TEST_P(CliTest, TimesFollowTheBusinessZoneNotTheProcessZone)
         {{"TZ=Asia/Tokyo"}, {"--timezone", "UTC"}, 0},
     };
     for (const auto& c : cases) {
-        ChildServer child(database, c.env, c.args);
+        SpawnedServer child(database, c.args, c.env);
         ASSERT_GT(child.port(), 0);
         httplib::Client client("127.0.0.1", child.port());
         const auto saved = client.Post("/clientes/save.php", {{"Authorization", "Bearer " + token}},

@@ -156,28 +156,21 @@ const char* kReadme
       "un tabulador o un retorno de carro lleva adelante un apóstrofo (') para que la planilla no lo tome como una\r\n"
       "fórmula. Los números y las fechas nunca lo llevan: un importe negativo como -500 es un dato.\r\n";
 
-std::string cents(std::int64_t v)
+// v / 10^digits as decimal text with a point: amounts keep both cents (1500.50), quantities
+// drop the fraction's trailing zeros (2.5, 3).
+std::string decimal(std::int64_t v, int digits, bool keepZeros)
 {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < digits; ++i)
+        scale *= 10;
     const bool negative = v < 0;
     const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string frac = std::to_string(a % 100);
-    if (frac.size() < 2)
-        frac.insert(0, "0");
-    return (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
-}
-
-std::string micros(std::int64_t v)
-{
-    const bool negative = v < 0;
-    const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string out = (negative ? "-" : "") + std::to_string(a / 1'000'000);
-    if (auto frac = a % 1'000'000) {
-        std::string digits = std::to_string(frac);
-        digits.insert(0, 6 - digits.size(), '0');
-        digits.erase(digits.find_last_not_of('0') + 1);
-        out += "." + digits;
-    }
-    return out;
+    std::string out = (negative ? "-" : "") + std::to_string(a / scale);
+    std::string frac = std::to_string(a % scale);
+    frac.insert(0, static_cast<std::size_t>(digits) - frac.size(), '0');
+    if (!keepZeros)
+        frac.erase(frac.find_last_not_of('0') + 1);
+    return frac.empty() ? out : out + "." + frac;
 }
 
 std::string tableCsv(store::Connection& c, const Table& table, std::int64_t userId)
@@ -205,10 +198,10 @@ std::string tableCsv(store::Connection& c, const Table& table, std::int64_t user
                 out += std::to_string(row.integer(i));
                 break;
             case Kind::Cents:
-                out += cents(row.integer(i));
+                out += decimal(row.integer(i), 2, true);
                 break;
             case Kind::Micros:
-                out += micros(row.integer(i));
+                out += decimal(row.integer(i), 6, false);
                 break;
             case Kind::Timestamp:
                 out += util::formatTimestamp(row.integer(i));

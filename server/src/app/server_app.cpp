@@ -30,29 +30,12 @@ ServerConfig resolved(ServerConfig config)
     return config;
 }
 
-// Whether the database answers a trivial query that reads from it. A pooled connection found
-// cut off (the database restarted) empties the pool and the query is tried once more on a new
-// connection, so the answer is about the database, not about a stale socket.
+// Whether the database answers a trivial query that reads from it. The pool never lends a
+// connection the database ended while it sat idle, so the answer is about the database.
 bool databaseAnswers(store::Database& db)
 {
-    const auto probe = [&] {
+    try {
         db.read([](store::Connection& c) { c.queryOne("SELECT 1 FROM schema_migrations LIMIT 1"); });
-    };
-    try {
-        probe();
-        return true;
-    } catch (const store::StoreError& e) {
-        if (e.kind() != store::StoreError::Kind::Connection) {
-            util::logError(std::string("health check: ") + e.what());
-            return false;
-        }
-        db.dropIdleConnections();
-    } catch (const std::exception& e) {
-        util::logError(std::string("health check: ") + e.what());
-        return false;
-    }
-    try {
-        probe();
         return true;
     } catch (const std::exception& e) {
         util::logError(std::string("health check: ") + e.what());

@@ -119,18 +119,6 @@ std::size_t Database::openConnections() const
     return m_open;
 }
 
-void Database::dropIdleConnections()
-{
-    std::vector<std::unique_ptr<Connection>> closing;
-    {
-        std::lock_guard lock(m_poolMutex);
-        closing.swap(m_idle);
-        m_open -= closing.size();
-        m_poolFree.notify_all();
-    }
-    // Closed outside the lock: ending a connection may wait on the network.
-}
-
 Database::Lease::Lease(Database& db)
     : m_db(db)
 {

@@ -190,9 +190,6 @@ public:
     // a few); a request beyond it waits for one to come back. Idle ones stay open for reuse.
     void setPoolLimit(std::size_t connections);
     std::size_t openConnections() const;
-    // Closes the idle connections, so the next lease opens a new one: after one of them was
-    // found cut off (the database restarted), the others were most likely cut off too.
-    void dropIdleConnections();
 
 protected:
     virtual std::unique_ptr<Connection> connect() = 0;

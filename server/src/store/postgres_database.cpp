@@ -164,17 +164,8 @@ public:
     {
         const std::string sql = std::string("SELECT substring(") + at.column + " from ?::integer for ?::integer) FROM "
                                 + at.table + " WHERE " + at.keyColumn + " = ?";
-        const Params params{static_cast<std::int64_t>(offset + 1), static_cast<std::int64_t>(length), key};
-        const Bound b = bind(params);
-        const std::string& name = prepared(sql, static_cast<int>(params.size()));
-        Result r(PQexecPrepared(m_conn, name.c_str(), static_cast<int>(params.size()), b.values.data(),
-                                b.lengths.data(), b.formats.data(), 1));
-        try {
-            check(r.get());
-        } catch (const StoreError&) {
-            forget(sql);
-            throw;
-        }
+        const Result r
+            = run(sql, {static_cast<std::int64_t>(offset + 1), static_cast<std::int64_t>(length), key}, kBinaryResult);
         if (PQntuples(r.get()) == 0 || PQgetisnull(r.get(), 0, 0))
             return std::nullopt;
         return std::string(PQgetvalue(r.get(), 0, 0), static_cast<std::size_t>(PQgetlength(r.get(), 0, 0)));
@@ -321,12 +312,15 @@ private:
         return b;
     }
 
-    Result run(std::string_view sql, const Params& params)
+    static constexpr int kTextResult = 0;
+    static constexpr int kBinaryResult = 1;
+
+    Result run(std::string_view sql, const Params& params, int resultFormat = kTextResult)
     {
         const Bound b = bind(params);
         const std::string& name = prepared(sql, static_cast<int>(params.size()));
         Result r(PQexecPrepared(m_conn, name.c_str(), static_cast<int>(params.size()), b.values.data(),
-                                b.lengths.data(), b.formats.data(), 0));
+                                b.lengths.data(), b.formats.data(), resultFormat));
         try {
             check(r.get());
         } catch (const StoreError&) {
