@@ -11,7 +11,8 @@ public:
         lastExtensions = extensiones;
         return next;
     }
-    std::optional<QString> elegirDestino(QWidget*, const QString& nombreSugerido, const QString&) override
+    std::optional<QString> elegirDestino(QWidget*, const QString&, const QString& nombreSugerido,
+                                         const QString&) override
     {
         lastSuggestedName = nombreSugerido;
         return destination;

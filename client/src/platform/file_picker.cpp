@@ -45,13 +45,11 @@ std::optional<ArchivoElegido> FileDialogPicker::elegirArchivo(QWidget* parent, c
     return elegido;
 }
 
-std::optional<QString> FileDialogPicker::elegirDestino(QWidget* parent, const QString& nombreSugerido,
-                                                       const QString& extension)
+std::optional<QString> FileDialogPicker::elegirDestino(QWidget* parent, const QString& titulo,
+                                                       const QString& nombreSugerido, const QString& filtro)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Guardar archivo"), QDir(folder).filePath(nombreSugerido),
-        QStringLiteral("Archivos (*.") + extension + QLatin1Char(')'));
+    const QString path = QFileDialog::getSaveFileName(parent, titulo, QDir(folder).filePath(nombreSugerido), filtro);
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -25,10 +25,11 @@ public:
     virtual std::optional<ArchivoElegido> elegirArchivo(QWidget* parent, const QStringList& extensiones,
                                                         qint64 maxBytes)
         = 0;
-    // Where to save a new file, proposing `nombreSugerido` in the user's documents folder.
+    // Where to save a new file: a save dialog titled `titulo` that proposes `nombreSugerido` in
+    // the user's documents folder and lists the files of `filtro` ("Documentos PDF (*.pdf)").
     // Nothing when cancelled.
-    virtual std::optional<QString> elegirDestino(QWidget* parent, const QString& nombreSugerido,
-                                                 const QString& extension)
+    virtual std::optional<QString> elegirDestino(QWidget* parent, const QString& titulo,
+                                                 const QString& nombreSugerido, const QString& filtro)
         = 0;
 
     static FilePicker& current();
@@ -42,6 +43,6 @@ class FileDialogPicker : public FilePicker
 public:
     std::optional<ArchivoElegido> elegirArchivo(QWidget* parent, const QStringList& extensiones,
                                                 qint64 maxBytes) override;
-    std::optional<QString> elegirDestino(QWidget* parent, const QString& nombreSugerido,
-                                         const QString& extension) override;
+    std::optional<QString> elegirDestino(QWidget* parent, const QString& titulo, const QString& nombreSugerido,
+                                         const QString& filtro) override;
 };

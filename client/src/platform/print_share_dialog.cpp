@@ -1,4 +1,5 @@
 #include "platform/print_share_dialog.h"
+#include "platform/file_picker.h"
 
 #include "widgets/buttons.h"
 #include "widgets/icons.h"
@@ -9,7 +10,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,12 +192,12 @@ bool PrintShareDialog::imprimirEn(QPrinter& printer)
 
 void PrintShareDialog::guardar()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(this, u"Guardar PDF"_s, QDir(folder).filePath(m_fileName),
-                                                      u"Documentos PDF (*.pdf)"_s);
-    if (path.isEmpty()) {
+    const std::optional<QString> destino
+        = FilePicker::current().elegirDestino(this, u"Guardar PDF"_s, m_fileName, u"Documentos PDF (*.pdf)"_s);
+    if (!destino) {
         return;
     }
+    const QString path = *destino;
     if (guardarEn(path)) {
         mostrarAviso(u"PDF guardado en %1"_s.arg(QDir::toNativeSeparators(path)), false);
     } else {

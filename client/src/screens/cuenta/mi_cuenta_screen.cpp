@@ -612,7 +612,8 @@ void MiCuentaScreen::descargarDatos()
         return;
     }
     const QString sugerido = u"obranova-datos-%1.zip"_s.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s));
-    const std::optional<QString> destino = FilePicker::current().elegirDestino(this, sugerido, u"zip"_s);
+    const std::optional<QString> destino = FilePicker::current().elegirDestino(this, u"Guardar archivo"_s, sugerido,
+                                                                               u"Archivos (*.zip)"_s);
     if (!destino) {
         return;
     }
