@@ -3,8 +3,8 @@
 // frame (16 ms).
 
 #include "centro_tecnico/vocabulario.h"
-#include "screens/recursos/lista_catalogo.h"
-#include "screens/recursos/modelos_screen.h"
+#include "screens/centro_tecnico/lista_catalogo.h"
+#include "screens/centro_tecnico/modelos_screen.h"
 #include "widgets/theme.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "sample_documents.h"
 
-#include "services/comprobante_pago_pdf_service.h"
-#include "services/materiales_pdf_service.h"
+#include "documentos/comprobante_pago_pdf_service.h"
+#include "documentos/materiales_pdf_service.h"
 
 #include <benchmark/benchmark.h>
 

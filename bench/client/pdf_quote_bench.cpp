@@ -2,7 +2,7 @@
 
 #include "pdf/document.h"
 #include "pdf/image.h"
-#include "services/pdf_service.h"
+#include "documentos/pdf_service.h"
 
 #include <benchmark/benchmark.h>
 

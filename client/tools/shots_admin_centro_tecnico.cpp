@@ -7,7 +7,7 @@
 #include "screens/admin/admin_centro_tecnico_crud_screen.h"
 #include "screens/admin/admin_centro_tecnico_screen.h"
 #include "screens/admin/admin_formulario.h"
-#include "screens/recursos/lista_catalogo.h"
+#include "screens/centro_tecnico/lista_catalogo.h"
 #include "shooter.h"
 #include "widgets/overlay_dialog.h"
 

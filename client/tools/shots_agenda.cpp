@@ -2,8 +2,8 @@
 
 #include "api/api_client.h"
 #include "app/app_context.h"
-#include "screens/reminders/nuevo_recordatorio_screen.h"
-#include "screens/reminders/reminders_screen.h"
+#include "screens/agenda/nuevo_recordatorio_screen.h"
+#include "screens/agenda/agenda_screen.h"
 #include "shooter.h"
 
 #include <QLineEdit>

@@ -3,12 +3,12 @@
 #include "api/async.h"
 #include "api/session_store.h"
 #include "app/app_context.h"
-#include "screens/admin/admin_support_screen.h"
-#include "screens/support/new_ticket_dialog.h"
-#include "screens/support/support_conversation_screen.h"
-#include "screens/support/support_screen.h"
-#include "screens/support/ticket_list_model.h"
-#include "services/support_service.h"
+#include "screens/admin/admin_soporte_screen.h"
+#include "screens/soporte/new_ticket_dialog.h"
+#include "screens/soporte/soporte_conversacion_screen.h"
+#include "screens/soporte/soporte_screen.h"
+#include "screens/soporte/ticket_list_model.h"
+#include "services/soporte_service.h"
 #include "shooter.h"
 
 #include <QComboBox>

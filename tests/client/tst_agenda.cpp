@@ -8,7 +8,7 @@
 #include "scripted_responder.h"
 #include "services/dashboard_service.h"
 #include "services/notification_service.h"
-#include "services/reminder_service.h"
+#include "services/agenda_service.h"
 #include "test_session.h"
 
 #include <QJsonArray>

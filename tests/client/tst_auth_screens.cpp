@@ -6,7 +6,7 @@
 #include "screens/home/home_screen_v2.h"
 #include "screens/home/side_bar.h"
 #include "server_process.h"
-#include "services/account_service.h"
+#include "services/cuenta_service.h"
 #include "services/auth_service.h"
 #include "services/user_service.h"
 #include "test_session.h"

@@ -1,4 +1,4 @@
-#include "services/ingresos_aritmetica.h"
+#include "ingresos/ingresos_aritmetica.h"
 #include "services/ingresos_service.h"
 
 #include <QJsonArray>

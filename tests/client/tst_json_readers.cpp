@@ -1,5 +1,5 @@
 #include "api/json_readers.h"
-#include "models/account_readers.h"
+#include "models/cuenta_lectura.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

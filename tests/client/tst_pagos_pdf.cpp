@@ -3,8 +3,8 @@
 #include "pdf_probe.h"
 #include "print_share_recorder.h"
 #include "repositories/empresa_repository.h"
-#include "services/comprobante_pago_pdf_service.h"
-#include "services/materiales_pdf_service.h"
+#include "documentos/comprobante_pago_pdf_service.h"
+#include "documentos/materiales_pdf_service.h"
 #include "test_session.h"
 
 #include <QBuffer>

@@ -9,7 +9,7 @@
 #include "server_process.h"
 #include "services/auth_service.h"
 #include "services/empresa_api_service.h"
-#include "services/pdf_service.h"
+#include "documentos/pdf_service.h"
 #include "test_session.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 #include "pdf/fonts.h"
 #include "pdf_probe.h"
 #include "platform/print_share_dialog.h"
-#include "services/pdf_service.h"
+#include "documentos/pdf_service.h"
 #include "widgets/theme.h"
 
 #include <QApplication>

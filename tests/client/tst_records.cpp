@@ -1,5 +1,5 @@
 #include "api/multipart.h"
-#include "models/account_model.h"
+#include "models/cuenta_model.h"
 #include "models/user_record.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "api/account_deletion.h"
+#include "api/cuenta_eliminacion.h"
 #include "auth/sessions.h"
 #include "server_fixture.h"
 #include "store/database.h"
@@ -453,7 +453,7 @@ TEST_P(AdminTest, EveryTableThatNamesAnAccountIsDeletedOrKeptOnPurpose)
     for (const auto& [table, column] : found)
         EXPECT_TRUE(decided.contains({table, column}))
             << table << "." << column
-            << " names an account: add it to ownedTables() or keptColumns() in api/account_deletion.cpp";
+            << " names an account: add it to ownedTables() or keptColumns() in api/cuenta_eliminacion.cpp";
     // And every decision names a real column.
     for (const auto& [table, column] : decided)
         if (table != "users") {

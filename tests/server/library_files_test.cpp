@@ -1,7 +1,7 @@
 #include "raw_http.h"
 #include "server_fixture.h"
 
-#include "api/account_deletion.h"
+#include "api/cuenta_eliminacion.h"
 #include "api/files.h"
 #include "app/catalogue_writer.h"
 #include "http/outgoing.h"

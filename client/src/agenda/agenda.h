@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/reminder.h"
+#include "models/recordatorio.h"
 
 struct Cliente;
 struct Presupuesto;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/reminder.h"
+#include "models/recordatorio.h"
 
 #include <QDate>
 #include <QList>

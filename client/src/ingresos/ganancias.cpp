@@ -1,7 +1,7 @@
 #include "ingresos/ganancias.h"
 
 #include "format/money_format.h"
-#include "services/ingresos_aritmetica.h"
+#include "ingresos/ingresos_aritmetica.h"
 
 #include <QMetaType>
 #include <algorithm>

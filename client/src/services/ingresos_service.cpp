@@ -2,7 +2,7 @@
 
 #include "api/api_client.h"
 #include "api/json_readers.h"
-#include "services/ingresos_aritmetica.h"
+#include "ingresos/ingresos_aritmetica.h"
 #include "services/pagos_service.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "api/presupuestos.h"
 #include "app/seed_cobros.h"
 #include "http/json_body.h"
-#include "app/seed_reminders.h"
+#include "app/seed_agenda.h"
 #include "util/time.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@ namespace obr::store::schema {
 
 // Actor and subject keep a copy of the name and e-mail as they were: the log reads the
 // same after a rename. Deleting an account removes what it did and anonymises what was
-// done to it (see api/account_deletion).
+// done to it (see api/cuenta_eliminacion).
 const char* const kBackoffice = R"SQL(
 ALTER TABLE users ADD COLUMN suspended_at BIGINT;
 ALTER TABLE users ADD COLUMN suspension_reason TEXT NOT NULL DEFAULT '';

@@ -4,7 +4,7 @@
 #include "api/json_readers.h"
 #include "screens/admin/actividad_card_delegate.h"
 #include "screens/admin/json_list_model.h"
-#include "screens/recursos/tile_grid.h"
+#include "screens/centro_tecnico/tile_grid.h"
 #include "services/admin_service.h"
 #include "widgets/card.h"
 #include "widgets/empty_state.h"

@@ -4,7 +4,7 @@
 #include "centro_tecnico/admin_textos.h"
 #include "centro_tecnico/vocabulario.h"
 #include "platform/url_launcher.h"
-#include "screens/recursos/lista_catalogo.h"
+#include "screens/centro_tecnico/lista_catalogo.h"
 #include "widgets/buttons.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/app_context.h"
-#include "screens/recursos/catalogo_screen.h"
-#include "screens/recursos/fila_catalogo.h"
+#include "screens/centro_tecnico/catalogo_screen.h"
+#include "screens/centro_tecnico/fila_catalogo.h"
 #include "services/admin_centro_tecnico_service.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "screens/admin/admin_lista_screen.h"
 
-#include "screens/recursos/lista_catalogo.h"
+#include "screens/centro_tecnico/lista_catalogo.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
 #include "widgets/floating_button.h"

@@ -1,8 +1,8 @@
 #include "screens/admin/admin_ticket_card_delegate.h"
 
-#include "screens/support/ticket_card_painting.h"
-#include "screens/support/ticket_list_model.h"
-#include "screens/support/ticket_status.h"
+#include "screens/soporte/ticket_card_painting.h"
+#include "screens/soporte/ticket_list_model.h"
+#include "screens/soporte/ticket_status.h"
 #include "widgets/status_chip.h"
 #include "widgets/theme.h"
 

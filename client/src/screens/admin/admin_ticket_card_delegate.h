@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/support/ticket_delegate_base.h"
+#include "screens/soporte/ticket_delegate_base.h"
 
 // Support's ticket card: the counter of unread user messages (highlighted from 1, muted at 0),
 // the subject on one line, "name · category" and the last message under it, and the status.

@@ -4,7 +4,7 @@
 #include "screens/admin/json_list_model.h"
 #include "screens/admin/usuario_card_delegate.h"
 #include "screens/admin/usuario_detalle_sheet.h"
-#include "screens/recursos/tile_grid.h"
+#include "screens/centro_tecnico/tile_grid.h"
 #include "services/admin_service.h"
 #include "widgets/card_list_view.h"
 #include "widgets/card.h"

@@ -7,7 +7,7 @@
 #include "screens/admin/admin_system_settings_screen.h"
 #include "screens/admin/admin_users_screen.h"
 #include "screens/admin/module_card.h"
-#include "screens/recursos/tile_grid.h"
+#include "screens/centro_tecnico/tile_grid.h"
 #include "services/admin_service.h"
 #include "services/user_service.h"
 #include "widgets/card.h"

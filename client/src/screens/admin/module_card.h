@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/recursos/tarjeta_accion.h"
+#include "screens/centro_tecnico/tarjeta_accion.h"
 
 // A back-office module on the administration hub: the action card with an optional counter
 // badge in its top-right corner.

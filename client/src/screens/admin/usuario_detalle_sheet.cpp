@@ -4,7 +4,7 @@
 #include "api/json_readers.h"
 #include "format/money_format.h"
 #include "screens/admin/admin_page.h"
-#include "screens/recursos/tile_grid.h"
+#include "screens/centro_tecnico/tile_grid.h"
 #include "widgets/card.h"
 #include "widgets/icons.h"
 #include "widgets/overlay_dialog.h"

@@ -7,7 +7,7 @@
 #include "screens/clientes/cliente_list_model.h"
 #include "screens/clientes/cliente_menu_sheet.h"
 #include "screens/clientes/detalle_cliente_screen.h"
-#include "screens/reminders/nuevo_recordatorio_screen.h"
+#include "screens/agenda/nuevo_recordatorio_screen.h"
 #include "services/clientes_api.h"
 #include "format/count_format.h"
 #include "widgets/card_list_view.h"

@@ -11,7 +11,7 @@
 #include "screens/auth/login_screen.h"
 #include "screens/cuenta/mi_cuenta_dialogs.h"
 #include "screens/home/sidebar_profile_avatar.h"
-#include "services/account_service.h"
+#include "services/cuenta_service.h"
 #include "services/user_service.h"
 #include "widgets/back_button.h"
 #include "widgets/bottom_sheet.h"

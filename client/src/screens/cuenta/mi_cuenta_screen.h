@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_context.h"
-#include "models/account_model.h"
+#include "models/cuenta_model.h"
 
 #include <QJsonObject>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/reminder.h"
+#include "models/recordatorio.h"
 #include "screens/home/dashboard_page.h"
 
 #include <QVariantMap>

@@ -2,8 +2,8 @@
 
 #include "app/app_context.h"
 #include "screens/home/dashboard_page.h"
-#include "models/reminder.h"
-#include "services/account_bundle.h"
+#include "models/recordatorio.h"
+#include "services/cuenta_bundle.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -5,7 +5,7 @@
 #include "presupuestos/materiales.h"
 #include "screens/presupuestos/agregar_materiales_dialog.h"
 #include "screens/presupuestos/editar_material_dialog.h"
-#include "services/materiales_pdf_service.h"
+#include "documentos/materiales_pdf_service.h"
 #include "services/materiales_presupuesto_service.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"

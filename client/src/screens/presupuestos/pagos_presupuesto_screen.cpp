@@ -5,7 +5,7 @@
 #include "format/money_format.h"
 #include "presupuestos/cobros.h"
 #include "screens/presupuestos/registrar_pago_dialog.h"
-#include "services/comprobante_pago_pdf_service.h"
+#include "documentos/comprobante_pago_pdf_service.h"
 #include "services/pagos_service.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
