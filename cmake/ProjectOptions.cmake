@@ -10,10 +10,26 @@ endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-    # Precompiled headers need these to get cache hits.
-    set(ENV{CCACHE_SLOPPINESS} "pch_defines,time_macros,include_file_mtime,include_file_ctime")
+    # Paths are made relative to the source tree so that a clone in another folder hits the same
+    # cache; precompiled headers need the sloppiness to be cached at all. The settings travel on the
+    # launcher's command line: an environment set here would only reach the configure step.
+    set(OBRANOVA_CCACHE_LAUNCHER
+        "${CMAKE_COMMAND}" -E env
+        "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_NOHASHDIR=1"
+        "${CCACHE_PROGRAM}")
+    set(CMAKE_C_COMPILER_LAUNCHER ${OBRANOVA_CCACHE_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${OBRANOVA_CCACHE_LAUNCHER})
+endif()
+
+# Linking some fifty Qt executables dominates a build on two cores: mold links them several times
+# faster than the default linker.
+option(OBRANOVA_USE_MOLD "Link with mold when it is installed" ON)
+find_program(MOLD_PROGRAM mold)
+if(OBRANOVA_USE_MOLD AND MOLD_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+    add_link_options(-fuse-ld=mold)
 endif()
 
 add_library(obranova_options INTERFACE)
