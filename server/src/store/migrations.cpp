@@ -4,8 +4,8 @@
 #include "store/catalogue_schema.h"
 #include "store/files_schema.h"
 #include "store/recovery_schema.h"
-#include "store/reminders_schema.h"
-#include "store/support_schema.h"
+#include "store/agenda_schema.h"
+#include "store/soporte_schema.h"
 
 #include <ctime>
 #include <string>

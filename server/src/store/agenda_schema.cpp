@@ -1,4 +1,4 @@
-#include "store/reminders_schema.h"
+#include "store/agenda_schema.h"
 
 namespace obr::store::schema {
 

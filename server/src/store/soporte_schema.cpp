@@ -1,4 +1,4 @@
-#include "store/support_schema.h"
+#include "store/soporte_schema.h"
 
 namespace obr::store::schema {
 
