@@ -7,6 +7,7 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -17,6 +18,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Obranova"));
     QApplication::setApplicationName(QStringLiteral("Obranova"));
     QApplication::setApplicationDisplayName(QStringLiteral("Obranova"));
+    // Ties the window to the installed desktop entry and icon, so the desktop shows them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("obranova"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("obranova")));
     Theme::install(app);
 
     // Qt's own texts (file dialogs, a field's context menu) in Spanish like the rest of the app.
