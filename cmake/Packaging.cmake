@@ -48,8 +48,9 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser, tzdata")
 set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "ca-certificates")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "postgresql")
-# A description's continuation lines carry no leading space: CPack adds it.
-set(CPACK_DEBIAN_SERVER_DESCRIPTION "Obranova server: the REST API of the Obranova desktop app
+# A description's summary does not repeat the package's name; its continuation lines carry no
+# leading space (CPack adds it).
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "REST API server of the Obranova desktop app
 Clients, quotes, payments, agenda, technical library, support tickets and
 the back-office of the Obranova desktop app, served over HTTP/1.1 from SQLite
 or PostgreSQL. Runs as the obranova-server systemd service; its settings live
@@ -61,12 +62,11 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     "${OBRANOVA_PACKAGING_DIR}/server/postrm")
 
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME obranova)
-set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION office)
 # Logos and profile pictures may be JPEG or WebP: Qt reads those through its image-format plugins.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 # Qt's own dialogs in Spanish; the native Wayland platform.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
-set(CPACK_DEBIAN_CLIENT_DESCRIPTION "Obranova: the desk tool of an independent technician
+set(CPACK_DEBIAN_CLIENT_DESCRIPTION "desk tool of an independent technician
 Clients, quotes with private costs and a live profit preview, payments and
 receipts, branded PDF documents, income and receivables, an agenda, a technical
 library and support tickets. Talks to the Obranova server at
