@@ -1,7 +1,5 @@
 // The account's actions: edit the profile, the password, the picture, download the data, sign out and
 // request the deletion. The screen's layout and loading live in mi_cuenta_screen.cpp.
-#include "screens/cuenta/mi_cuenta_screen.h"
-
 #include "api/api_client.h"
 #include "api/async.h"
 #include "api/session_store.h"
@@ -11,13 +9,14 @@
 #include "screens/auth/login_screen.h"
 #include "screens/cuenta/mi_cuenta_comun.h"
 #include "screens/cuenta/mi_cuenta_dialogs.h"
-#include "screens/home/sidebar_profile_avatar.h"
+#include "screens/cuenta/mi_cuenta_screen.h"
 #include "services/cuenta_service.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/buttons.h"
 #include "widgets/icons.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/sheet_option.h"
+#include "widgets/sidebar_profile_avatar.h"
 #include "widgets/snack_bar.h"
 #include "widgets/text_field.h"
 #include "widgets/theme.h"
