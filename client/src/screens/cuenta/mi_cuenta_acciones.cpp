@@ -6,7 +6,7 @@
 #include "platform/file_picker.h"
 #include "platform/image_picker.h"
 #include "platform/local_file.h"
-#include "screens/auth/login_screen.h"
+#include "screens/auth/session_flow.h"
 #include "screens/cuenta/mi_cuenta_comun.h"
 #include "screens/cuenta/mi_cuenta_dialogs.h"
 #include "screens/cuenta/mi_cuenta_screen.h"
@@ -14,7 +14,6 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/buttons.h"
 #include "widgets/icons.h"
-#include "widgets/navigation_stack.h"
 #include "widgets/sheet_option.h"
 #include "widgets/sidebar_profile_avatar.h"
 #include "widgets/snack_bar.h"
@@ -234,14 +233,7 @@ void MiCuentaScreen::cerrarSesion()
             return;
         }
         m_context.session->signOut();
-        // The outermost stack: on a wide window this screen sits in a page's own stack.
-        NavigationStack* root = NavigationStack::of(this);
-        while (NavigationStack* outer = root ? NavigationStack::of(root) : nullptr) {
-            root = outer;
-        }
-        if (root) {
-            root->resetTo(new LoginScreen(m_context));
-        }
+        SessionFlow::signedOut(this, m_context);
     });
     confirm->open();
 }
