@@ -1,7 +1,7 @@
 #include "shots_admin.h"
 
 #include "api/api_client.h"
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "dialogs/update_dialog.h"
 #include "screens/admin/admin_account_deletions_screen.h"
 #include "screens/admin/admin_activity_screen.h"

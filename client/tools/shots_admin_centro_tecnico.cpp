@@ -1,7 +1,7 @@
 #include "shots_admin_centro_tecnico.h"
 
+#include "api/app_context.h"
 #include "api/session_store.h"
-#include "app/app_context.h"
 #include "screens/admin/admin_aportes_centro_tecnico_screen.h"
 #include "screens/admin/admin_catalogo_screens.h"
 #include "screens/admin/admin_centro_tecnico_crud_screen.h"

@@ -1,9 +1,9 @@
 #include "shots_agenda.h"
 
 #include "api/api_client.h"
-#include "app/app_context.h"
-#include "screens/agenda/nuevo_recordatorio_screen.h"
+#include "api/app_context.h"
 #include "screens/agenda/agenda_screen.h"
+#include "screens/agenda/nuevo_recordatorio_screen.h"
 #include "shooter.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "shots_centro_tecnico.h"
 
+#include "api/app_context.h"
 #include "api/async.h"
 #include "api/session_store.h"
-#include "app/app_context.h"
 #include "screens/centro_tecnico/aportar_recurso_screen.h"
 #include "screens/centro_tecnico/manuales_modelo_screen.h"
 #include "screens/centro_tecnico/marcas_screen.h"

@@ -1,8 +1,8 @@
 #include "shots_cuenta.h"
 
+#include "api/app_context.h"
 #include "api/async.h"
 #include "api/session_store.h"
-#include "app/app_context.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/cuenta/mi_cuenta_dialogs.h"
 #include "screens/cuenta/mi_cuenta_screen.h"

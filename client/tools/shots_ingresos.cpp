@@ -1,7 +1,7 @@
 #include "shots_ingresos.h"
 
 #include "api/api_client.h"
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "screens/ingresos/evolucion_dialog.h"
 #include "screens/ingresos/ingresos_screen.h"
 #include "screens/ingresos/por_cobrar_screen.h"

@@ -1,8 +1,8 @@
 #include "shots_soporte.h"
 
+#include "api/app_context.h"
 #include "api/async.h"
 #include "api/session_store.h"
-#include "app/app_context.h"
 #include "screens/admin/admin_soporte_screen.h"
 #include "screens/soporte/new_ticket_dialog.h"
 #include "screens/soporte/soporte_conversacion_screen.h"

@@ -12,7 +12,7 @@
 #include "screens/home/page_title_screen.h"
 #include "screens/home/side_bar.h"
 #include "screens/home/side_item.h"
-#include "screens/home/sidebar_profile_avatar.h"
+#include "widgets/sidebar_profile_avatar.h"
 #include "screens/centro_tecnico/recursos_tecnicos_screen.h"
 #include "screens/agenda/agenda_screen.h"
 #include "scripted_screen_test.h"

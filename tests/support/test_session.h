@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/api_client.h"
+#include "api/app_context.h"
 #include "api/session_store.h"
-#include "app/app_context.h"
 
 #include <QTemporaryDir>
 #include <memory>

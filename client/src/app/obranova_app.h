@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 
 #include <QWidget>
 #include <chrono>
@@ -8,7 +8,7 @@
 class NavigationStack;
 
 // The root of the app: the window and its top-level navigation stack, which starts at the
-// splash screen.
+// splash screen. What follows a session's start or end is app/session_flow.cpp.
 class ObranovaApp : public QWidget
 {
     Q_OBJECT

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
+#include "documentos/pdf_service.h"
 #include "models/empresa_config.h"
 #include "models/material_presupuesto.h"
 #include "models/presupuesto.h"
-#include "documentos/pdf_service.h"
 
 #include <QDate>
 #include <QFuture>

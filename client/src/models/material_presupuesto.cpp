@@ -1,7 +1,9 @@
 #include "models/material_presupuesto.h"
 
 #include "api/json_readers.h"
-#include "presupuestos/materiales.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -56,3 +58,24 @@ QJsonObject MaterialPresupuesto::toJson(const QString& presupuestoId) const
     body.insert(QStringLiteral("observaciones"), observaciones);
     return body;
 }
+
+namespace Materiales {
+
+qint64 centavosSubtotal(double cantidad, double precio)
+{
+    // Quantities carry at most six decimals and prices two: on those integers the product is exact.
+    // Whole units and millionths apart keep every step inside 64 bits for any sensible amount.
+    const qint64 micros = std::llround(cantidad * 1e6);
+    const qint64 cents = std::llround(precio * 100.0);
+    const bool negative = (micros < 0) != (cents < 0);
+    const qint64 m = micros < 0 ? -micros : micros;
+    const qint64 c = cents < 0 ? -cents : cents;
+    constexpr qint64 kMillion = 1'000'000;
+    if (c > std::numeric_limits<qint64>::max() / kMillion) {
+        return std::llround(cantidad * precio * 100.0);
+    }
+    const qint64 total = (m / kMillion) * c + ((m % kMillion) * c + kMillion / 2) / kMillion;
+    return negative ? -total : total;
+}
+
+} // namespace Materiales

@@ -22,3 +22,12 @@ struct MaterialPresupuesto
     // The single-line save body (with `id` and the quote's id).
     QJsonObject toJson(const QString& presupuestoId) const;
 };
+
+namespace Materiales {
+
+// cantidad × precio in whole cents, computed on the decimals as typed (2.5 × 0.1 is exactly 0.25), so
+// adding the lines never drifts. Kept with the line, whose subtotal it is; the list's other rules are in
+// presupuestos/materiales.h.
+qint64 centavosSubtotal(double cantidad, double precio);
+
+} // namespace Materiales

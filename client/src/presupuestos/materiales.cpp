@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,23 +26,6 @@ QString notacionDecimal(double value)
         s += u".0"_s;
     }
     return s;
-}
-
-qint64 centavosSubtotal(double cantidad, double precio)
-{
-    // Quantities carry at most six decimals and prices two: on those integers the product is exact.
-    // Whole units and millionths apart keep every step inside 64 bits for any sensible amount.
-    const qint64 micros = std::llround(cantidad * 1e6);
-    const qint64 cents = std::llround(precio * 100.0);
-    const bool negative = (micros < 0) != (cents < 0);
-    const qint64 m = micros < 0 ? -micros : micros;
-    const qint64 c = cents < 0 ? -cents : cents;
-    constexpr qint64 kMillion = 1'000'000;
-    if (c > std::numeric_limits<qint64>::max() / kMillion) {
-        return std::llround(cantidad * precio * 100.0);
-    }
-    const qint64 total = (m / kMillion) * c + ((m % kMillion) * c + kMillion / 2) / kMillion;
-    return negative ? -total : total;
 }
 
 double totalValorizado(const QList<MaterialPresupuesto>& lineas)

@@ -15,9 +15,8 @@ std::optional<double> leerNumero(const QString& text);
 // The shortest decimal that reads back as the same number, always with a decimal: 3.0, 2.5, 0.25.
 QString notacionDecimal(double value);
 
-// cantidad × precio in whole cents, computed on the decimals as typed (2.5 × 0.1 is exactly 0.25), so
-// adding the lines never drifts.
-qint64 centavosSubtotal(double cantidad, double precio);
+// centavosSubtotal(cantidad, precio), a line's subtotal in whole cents, comes with the line
+// (models/material_presupuesto.h).
 // The sum of the subtotals that exist; lines without price add nothing.
 double totalValorizado(const QList<MaterialPresupuesto>& lineas);
 

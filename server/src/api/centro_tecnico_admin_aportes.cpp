@@ -1,6 +1,7 @@
 #include "api/activity.h"
 #include "api/centro_tecnico.h"
 #include "api/centro_tecnico_admin.h"
+#include "api/centro_tecnico_admin_tabla.h"
 #include "api/fields.h"
 #include "api/files.h"
 #include "http/api_error.h"
@@ -18,49 +19,35 @@ using http::RequestContext;
 
 namespace {
 
-nlohmann::json listarAportes(RequestContext& ctx)
-{
-    const std::string base = ctx.publicBaseUrl();
-    auto rows = ctx.db.read([](store::Connection& c) {
-        return c.query("SELECT a.id, a.tipo, a.titulo, a.descripcion, a.categoria_id, cat.nombre, a.marca_id, "
-                       "b.nombre, a.marca_sugerida, a.modelo_id, m.nombre, a.modelo_sugerido, a.file_key, "
-                       "a.mime_type, a.tamano_bytes, a.estado, a.motivo_admin, a.created_at, u.name, u.email, "
-                       "a.recurso_id, a.revisado_at FROM ct_aportes a JOIN users u ON u.id = a.user_id "
-                       "LEFT JOIN ct_categorias cat ON cat.id = a.categoria_id "
-                       "LEFT JOIN ct_marcas b ON b.id = a.marca_id LEFT JOIN ct_modelos m ON m.id = a.modelo_id "
-                       "ORDER BY a.id DESC");
-    });
-    const auto optional = [](const store::Row& r, std::size_t i) {
-        return r.isNull(i) ? nlohmann::json(nullptr) : nlohmann::json(r.integer(i));
-    };
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& r : rows)
-        data.push_back(
-            {{"id", r.integer(0)},
-             {"tipo", r.text(1)},
-             {"titulo", r.text(2)},
-             {"descripcion", r.text(3)},
-             {"categoria_id", optional(r, 4)},
-             {"categoria_nombre", r.text(5)},
-             {"marca_id", optional(r, 6)},
-             {"marca_nombre", r.text(7)},
-             {"marca_sugerida", r.text(8)},
-             {"modelo_id", optional(r, 9)},
-             {"modelo_nombre", r.text(10)},
-             {"modelo_sugerido", r.text(11)},
-             {"archivo_url", fileUrl(base, r.text(12))},
-             {"mime_type", r.text(13)},
-             {"tamano_bytes", r.integer(14)},
-             {"estado", r.text(15)},
-             {"motivo_admin", r.text(16)},
-             {"created_at", util::formatTimestamp(r.integer(17))},
-             {"usuario_nombre", r.text(18)},
-             {"usuario_email", r.text(19)},
-             {"recurso_id", optional(r, 20)},
-             {"revisado_at",
-              r.isNull(21) ? nlohmann::json(nullptr) : nlohmann::json(util::formatTimestamp(r.integer(21)))}});
-    return {{"data", data}};
-}
+// Contributions are decided, never deleted: only the list is described.
+const Entity kAportes{
+    .table = "ct_aportes",
+    .columns = {{"id", "a.id", As::Integer},
+                {"tipo", "a.tipo"},
+                {"titulo", "a.titulo"},
+                {"descripcion", "a.descripcion"},
+                {"categoria_id", "a.categoria_id", As::OptionalInteger},
+                {"categoria_nombre", "cat.nombre"},
+                {"marca_id", "a.marca_id", As::OptionalInteger},
+                {"marca_nombre", "b.nombre"},
+                {"marca_sugerida", "a.marca_sugerida"},
+                {"modelo_id", "a.modelo_id", As::OptionalInteger},
+                {"modelo_nombre", "m.nombre"},
+                {"modelo_sugerido", "a.modelo_sugerido"},
+                {"archivo_url", "a.file_key", As::FileKey},
+                {"mime_type", "a.mime_type"},
+                {"tamano_bytes", "a.tamano_bytes", As::Integer},
+                {"estado", "a.estado"},
+                {"motivo_admin", "a.motivo_admin"},
+                {"created_at", "a.created_at", As::Time},
+                {"usuario_nombre", "u.name"},
+                {"usuario_email", "u.email"},
+                {"recurso_id", "a.recurso_id", As::OptionalInteger},
+                {"revisado_at", "a.revisado_at", As::OptionalTime}},
+    .from
+    = "FROM ct_aportes a JOIN users u ON u.id = a.user_id LEFT JOIN ct_categorias cat ON cat.id = a.categoria_id "
+      "LEFT JOIN ct_marcas b ON b.id = a.marca_id LEFT JOIN ct_modelos m ON m.id = a.modelo_id ORDER BY a.id DESC",
+};
 
 std::string motivoDe(const JsonBody& body)
 {
@@ -207,7 +194,7 @@ nlohmann::json eliminarAporte(RequestContext& ctx, const JsonBody& body)
 void addAportesRoutes(http::Router& router)
 {
     const std::string path = "/centro-tecnico/admin/aportes.php";
-    router.get(path, Access::Admin, listarAportes);
+    router.get(path, Access::Admin, listing(kAportes));
     router.post(path, Access::Admin, [](RequestContext& ctx) {
         return dispatch(ctx, {{"approve", aprobar}, {"reject", rechazar}, {"delete", eliminarAporte}});
     });

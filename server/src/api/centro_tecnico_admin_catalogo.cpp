@@ -1,5 +1,6 @@
 #include "api/centro_tecnico.h"
 #include "api/centro_tecnico_admin.h"
+#include "api/centro_tecnico_admin_tabla.h"
 #include "api/fields.h"
 #include "http/api_error.h"
 #include "util/time.h"
@@ -18,11 +19,6 @@ using http::RequestContext;
 
 namespace {
 
-nlohmann::json optionalInt(const store::Row& r, std::size_t i)
-{
-    return r.isNull(i) ? nlohmann::json(nullptr) : nlohmann::json(r.integer(i));
-}
-
 // An update that touched nothing names a row that is gone.
 void requireChanged(std::int64_t changed, const std::string& notFound)
 {
@@ -30,28 +26,100 @@ void requireChanged(std::int64_t changed, const std::string& notFound)
         throw ApiError::notFound(notFound);
 }
 
-// ---- categorias ----
+const Entity kCategorias{
+    .table = "ct_categorias",
+    .columns = {{"id", "c.id", As::Integer},
+                {"nombre", "c.nombre"},
+                {"slug", "c.slug"},
+                {"descripcion", "c.descripcion"},
+                {"icono", "c.icono"},
+                {"color_hex", "c.color_hex"},
+                {"orden", "c.orden", As::Integer},
+                {"activo", "c.activo", As::Flag},
+                {"total_modelos", "(SELECT COUNT(*) FROM ct_modelos m WHERE m.categoria_id = c.id)", As::Integer}},
+    .from = "FROM ct_categorias c ORDER BY c.orden, c.nombre, c.id",
+    .missing = "Falta la categoría.",
+    .notFound = "La categoría no existe.",
+    .references = {{"SELECT COUNT(*) FROM ct_modelos WHERE categoria_id = ?"}},
+    .refusal = "No se puede eliminar la categoría: tiene {0} modelos asociados. Movelos o desactivá la categoría.",
+    .code = codes::kCategoriaConModelos,
+};
 
-nlohmann::json listarCategorias(RequestContext& ctx)
-{
-    auto rows = ctx.db.read([](store::Connection& c) {
-        return c.query("SELECT c.id, c.nombre, c.slug, c.descripcion, c.icono, c.color_hex, c.orden, c.activo, "
-                       "(SELECT COUNT(*) FROM ct_modelos m WHERE m.categoria_id = c.id) "
-                       "FROM ct_categorias c ORDER BY c.orden, c.nombre, c.id");
-    });
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& r : rows)
-        data.push_back({{"id", r.integer(0)},
-                        {"nombre", r.text(1)},
-                        {"slug", r.text(2)},
-                        {"descripcion", r.text(3)},
-                        {"icono", r.text(4)},
-                        {"color_hex", r.text(5)},
-                        {"orden", r.integer(6)},
-                        {"activo", r.integer(7) != 0},
-                        {"total_modelos", r.integer(8)}});
-    return {{"data", data}};
-}
+const Entity kMarcas{
+    .table = "ct_marcas",
+    .columns
+    = {{"id", "b.id", As::Integer},
+       {"nombre", "b.nombre"},
+       {"slug", "b.slug"},
+       {"logo_url", "b.logo_url", As::Address},
+       {"sitio_web", "b.sitio_web"},
+       {"pais", "b.pais"},
+       {"orden", "b.orden", As::Integer},
+       {"activo", "b.activo", As::Flag},
+       {"total_modelos", "(SELECT COUNT(*) FROM ct_modelos m WHERE m.marca_id = b.id)", As::Integer},
+       {"total_recursos",
+        "(SELECT COUNT(*) FROM ct_recursos r JOIN ct_modelos m ON m.id = r.modelo_id WHERE m.marca_id = b.id)",
+        As::Integer},
+       {"total_codigos_error",
+        "(SELECT COUNT(*) FROM ct_codigos_error e JOIN ct_modelos m ON m.id = e.modelo_id WHERE m.marca_id = b.id)",
+        As::Integer}},
+    .from = "FROM ct_marcas b ORDER BY b.orden, b.nombre, b.id",
+    .missing = "Falta la marca.",
+    .notFound = "La marca no existe.",
+    .references = {{"SELECT COUNT(*) FROM ct_modelos WHERE marca_id = ?"}},
+    .refusal = "No se puede eliminar la marca: tiene {0} modelos asociados. Eliminalos antes o desactivá la marca.",
+    .code = codes::kMarcaConModelos,
+};
+
+const Entity kModelos{
+    .table = "ct_modelos",
+    .columns
+    = {{"id", "m.id", As::Integer},
+       {"categoria_id", "m.categoria_id", As::Integer},
+       {"categoria_nombre", "c.nombre"},
+       {"marca_id", "m.marca_id", As::Integer},
+       {"marca_nombre", "b.nombre"},
+       {"nombre", "m.nombre"},
+       {"slug", "m.slug"},
+       {"tipo_equipo", "m.tipo_equipo"},
+       {"combustible", "m.combustible"},
+       {"descripcion", "m.descripcion"},
+       {"imagen_url", "m.imagen_url", As::Address},
+       {"anio_desde", "m.anio_desde", As::OptionalInteger},
+       {"anio_hasta", "m.anio_hasta", As::OptionalInteger},
+       {"destacado", "m.destacado", As::Flag},
+       {"orden", "m.orden", As::Integer},
+       {"activo", "m.activo", As::Flag},
+       {"total_recursos", "(SELECT COUNT(*) FROM ct_recursos r WHERE r.modelo_id = m.id)", As::Integer},
+       {"total_codigos_error", "(SELECT COUNT(*) FROM ct_codigos_error e WHERE e.modelo_id = m.id)", As::Integer}},
+    .from = "FROM ct_modelos m JOIN ct_categorias c ON c.id = m.categoria_id JOIN ct_marcas b ON b.id = m.marca_id "
+            "ORDER BY b.nombre, m.orden, m.nombre, m.id",
+    .missing = "Falta el modelo.",
+    .notFound = "El modelo no existe.",
+    .references = {{"SELECT COUNT(*) FROM ct_recursos WHERE modelo_id = ?"},
+                   {"SELECT COUNT(*) FROM ct_codigos_error WHERE modelo_id = ?"}},
+    .refusal
+    = "No se puede eliminar el modelo: tiene {0} recursos y {1} códigos de error asociados. Eliminalos antes o "
+      "desactivá el modelo.",
+    .code = codes::kModeloConContenido,
+};
+
+// Its links to models go with it (ON DELETE CASCADE): a tag is only a label.
+const Entity kEtiquetas{
+    .table = "ct_etiquetas",
+    .columns
+    = {{"id", "t.id", As::Integer},
+       {"nombre", "t.nombre"},
+       {"slug", "t.slug"},
+       {"descripcion", "t.descripcion"},
+       {"activo", "t.activo", As::Flag},
+       {"total_modelos", "(SELECT COUNT(*) FROM ct_modelo_etiquetas me WHERE me.etiqueta_id = t.id)", As::Integer}},
+    .from = "FROM ct_etiquetas t ORDER BY t.nombre, t.id",
+    .missing = "Falta la etiqueta.",
+    .notFound = "La etiqueta no existe.",
+};
+
+// ---- categorias ----
 
 std::string readColor(const JsonBody& body)
 {
@@ -122,69 +190,7 @@ nlohmann::json cambiarEstadoCategoria(RequestContext& ctx, const JsonBody& body)
     return {{"id", id}, {"activo", activo}};
 }
 
-// A category or a brand goes only while no model points at it.
-struct WithModels
-{
-    const char* table;
-    const char* modelColumn;
-    const char* missing;
-    const char* entity; // "la categoría"
-    const char* advice; // what to do instead, after the count
-    const char* code;
-    const char* notFound;
-};
-
-nlohmann::json deleteWithoutModels(RequestContext& ctx, const JsonBody& body, const WithModels& w)
-{
-    const auto id = targetId(body, w.missing);
-    ctx.db.write([&](store::Connection& c) {
-        auto count = c.queryOne(std::string("SELECT COUNT(*) FROM ct_modelos WHERE ") + w.modelColumn + " = ?", {id});
-        if (count->integer(0) > 0)
-            refuse(std::string("No se puede eliminar ") + w.entity + ": tiene " + std::to_string(count->integer(0))
-                       + " modelos asociados. " + w.advice,
-                   w.code);
-        requireChanged(c.execute(std::string("DELETE FROM ") + w.table + " WHERE id = ?", {id}), w.notFound);
-    });
-    return {{"id", id}};
-}
-
-nlohmann::json eliminarCategoria(RequestContext& ctx, const JsonBody& body)
-{
-    return deleteWithoutModels(ctx, body,
-                               {"ct_categorias", "categoria_id", "Falta la categoría.", "la categoría",
-                                "Movelos o desactivá la categoría.", codes::kCategoriaConModelos,
-                                "La categoría no existe."});
-}
-
 // ---- marcas ----
-
-nlohmann::json listarMarcas(RequestContext& ctx)
-{
-    const std::string base = ctx.publicBaseUrl();
-    auto rows = ctx.db.read([](store::Connection& c) {
-        return c.query("SELECT b.id, b.nombre, b.slug, b.logo_url, b.sitio_web, b.pais, b.orden, b.activo, "
-                       "(SELECT COUNT(*) FROM ct_modelos m WHERE m.marca_id = b.id), "
-                       "(SELECT COUNT(*) FROM ct_recursos r JOIN ct_modelos m ON m.id = r.modelo_id "
-                       " WHERE m.marca_id = b.id), "
-                       "(SELECT COUNT(*) FROM ct_codigos_error e JOIN ct_modelos m ON m.id = e.modelo_id "
-                       " WHERE m.marca_id = b.id) "
-                       "FROM ct_marcas b ORDER BY b.orden, b.nombre, b.id");
-    });
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& r : rows)
-        data.push_back({{"id", r.integer(0)},
-                        {"nombre", r.text(1)},
-                        {"slug", r.text(2)},
-                        {"logo_url", publicAddress(base, r.text(3))},
-                        {"sitio_web", r.text(4)},
-                        {"pais", r.text(5)},
-                        {"orden", r.integer(6)},
-                        {"activo", r.integer(7) != 0},
-                        {"total_modelos", r.integer(8)},
-                        {"total_recursos", r.integer(9)},
-                        {"total_codigos_error", r.integer(10)}});
-    return {{"data", data}};
-}
 
 nlohmann::json guardarMarca(RequestContext& ctx, const JsonBody& body)
 {
@@ -219,49 +225,7 @@ nlohmann::json guardarMarca(RequestContext& ctx, const JsonBody& body)
         "Ya existe una marca con ese slug.");
 }
 
-nlohmann::json eliminarMarca(RequestContext& ctx, const JsonBody& body)
-{
-    return deleteWithoutModels(ctx, body,
-                               {"ct_marcas", "marca_id", "Falta la marca.", "la marca",
-                                "Eliminalos antes o desactivá la marca.", codes::kMarcaConModelos,
-                                "La marca no existe."});
-}
-
 // ---- modelos ----
-
-nlohmann::json listarModelos(RequestContext& ctx)
-{
-    const std::string base = ctx.publicBaseUrl();
-    auto rows = ctx.db.read([](store::Connection& c) {
-        return c.query("SELECT m.id, m.categoria_id, c.nombre, m.marca_id, b.nombre, m.nombre, m.slug, m.tipo_equipo, "
-                       "m.combustible, m.descripcion, m.imagen_url, m.anio_desde, m.anio_hasta, m.destacado, m.orden, "
-                       "m.activo, (SELECT COUNT(*) FROM ct_recursos r WHERE r.modelo_id = m.id), "
-                       "(SELECT COUNT(*) FROM ct_codigos_error e WHERE e.modelo_id = m.id) "
-                       "FROM ct_modelos m JOIN ct_categorias c ON c.id = m.categoria_id "
-                       "JOIN ct_marcas b ON b.id = m.marca_id ORDER BY b.nombre, m.orden, m.nombre, m.id");
-    });
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& r : rows)
-        data.push_back({{"id", r.integer(0)},
-                        {"categoria_id", r.integer(1)},
-                        {"categoria_nombre", r.text(2)},
-                        {"marca_id", r.integer(3)},
-                        {"marca_nombre", r.text(4)},
-                        {"nombre", r.text(5)},
-                        {"slug", r.text(6)},
-                        {"tipo_equipo", r.text(7)},
-                        {"combustible", r.text(8)},
-                        {"descripcion", r.text(9)},
-                        {"imagen_url", publicAddress(base, r.text(10))},
-                        {"anio_desde", optionalInt(r, 11)},
-                        {"anio_hasta", optionalInt(r, 12)},
-                        {"destacado", r.integer(13) != 0},
-                        {"orden", r.integer(14)},
-                        {"activo", r.integer(15) != 0},
-                        {"total_recursos", r.integer(16)},
-                        {"total_codigos_error", r.integer(17)}});
-    return {{"data", data}};
-}
 
 store::Value nullable(const std::optional<std::int64_t>& v)
 {
@@ -337,42 +301,7 @@ nlohmann::json guardarModelo(RequestContext& ctx, const JsonBody& body)
         "Esa marca ya tiene un modelo con ese slug.");
 }
 
-nlohmann::json eliminarModelo(RequestContext& ctx, const JsonBody& body)
-{
-    const auto id = targetId(body, "Falta el modelo.");
-    ctx.db.write([&](store::Connection& c) {
-        auto counts = c.queryOne("SELECT (SELECT COUNT(*) FROM ct_recursos WHERE modelo_id = ?), "
-                                 "(SELECT COUNT(*) FROM ct_codigos_error WHERE modelo_id = ?)",
-                                 {id, id});
-        if (counts->integer(0) > 0 || counts->integer(1) > 0)
-            refuse("No se puede eliminar el modelo: tiene " + std::to_string(counts->integer(0)) + " recursos y "
-                       + std::to_string(counts->integer(1))
-                       + " códigos de error asociados. Eliminalos antes o desactivá el modelo.",
-                   codes::kModeloConContenido);
-        requireChanged(c.execute("DELETE FROM ct_modelos WHERE id = ?", {id}), "El modelo no existe.");
-    });
-    return {{"id", id}};
-}
-
 // ---- etiquetas ----
-
-nlohmann::json listarEtiquetas(RequestContext& ctx)
-{
-    auto rows = ctx.db.read([](store::Connection& c) {
-        return c.query("SELECT t.id, t.nombre, t.slug, t.descripcion, t.activo, "
-                       "(SELECT COUNT(*) FROM ct_modelo_etiquetas me WHERE me.etiqueta_id = t.id) "
-                       "FROM ct_etiquetas t ORDER BY t.nombre, t.id");
-    });
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& r : rows)
-        data.push_back({{"id", r.integer(0)},
-                        {"nombre", r.text(1)},
-                        {"slug", r.text(2)},
-                        {"descripcion", r.text(3)},
-                        {"activo", r.integer(4) != 0},
-                        {"total_modelos", r.integer(5)}});
-    return {{"data", data}};
-}
 
 nlohmann::json guardarEtiqueta(RequestContext& ctx, const JsonBody& body)
 {
@@ -402,37 +331,27 @@ nlohmann::json guardarEtiqueta(RequestContext& ctx, const JsonBody& body)
         "Ya existe una etiqueta con ese slug.");
 }
 
-nlohmann::json eliminarEtiqueta(RequestContext& ctx, const JsonBody& body)
-{
-    const auto id = targetId(body, "Falta la etiqueta.");
-    ctx.db.write([&](store::Connection& c) {
-        // Its links to models go with it (ON DELETE CASCADE): a tag is only a label.
-        requireChanged(c.execute("DELETE FROM ct_etiquetas WHERE id = ?", {id}), "La etiqueta no existe.");
-    });
-    return {{"id", id}};
-}
-
 } // namespace
 
 void addCatalogoRoutes(http::Router& router)
 {
     const std::string base = "/centro-tecnico/admin/";
-    router.get(base + "categorias.php", Access::Admin, listarCategorias);
+    router.get(base + "categorias.php", Access::Admin, listing(kCategorias));
     router.post(base + "categorias.php", Access::Admin, [](RequestContext& ctx) {
         return dispatch(
-            ctx, {{"save", guardarCategoria}, {"delete", eliminarCategoria}, {"toggle", cambiarEstadoCategoria}});
+            ctx, {{"save", guardarCategoria}, {"delete", deletion(kCategorias)}, {"toggle", cambiarEstadoCategoria}});
     });
-    router.get(base + "marcas.php", Access::Admin, listarMarcas);
+    router.get(base + "marcas.php", Access::Admin, listing(kMarcas));
     router.post(base + "marcas.php", Access::Admin, [](RequestContext& ctx) {
-        return dispatch(ctx, {{"save", guardarMarca}, {"delete", eliminarMarca}});
+        return dispatch(ctx, {{"save", guardarMarca}, {"delete", deletion(kMarcas)}});
     });
-    router.get(base + "modelos.php", Access::Admin, listarModelos);
+    router.get(base + "modelos.php", Access::Admin, listing(kModelos));
     router.post(base + "modelos.php", Access::Admin, [](RequestContext& ctx) {
-        return dispatch(ctx, {{"save", guardarModelo}, {"delete", eliminarModelo}});
+        return dispatch(ctx, {{"save", guardarModelo}, {"delete", deletion(kModelos)}});
     });
-    router.get(base + "etiquetas.php", Access::Admin, listarEtiquetas);
+    router.get(base + "etiquetas.php", Access::Admin, listing(kEtiquetas));
     router.post(base + "etiquetas.php", Access::Admin, [](RequestContext& ctx) {
-        return dispatch(ctx, {{"save", guardarEtiqueta}, {"delete", eliminarEtiqueta}});
+        return dispatch(ctx, {{"save", guardarEtiqueta}, {"delete", deletion(kEtiquetas)}});
     });
 }
 

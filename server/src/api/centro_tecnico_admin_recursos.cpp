@@ -1,5 +1,6 @@
 #include "api/centro_tecnico.h"
 #include "api/centro_tecnico_admin.h"
+#include "api/centro_tecnico_admin_tabla.h"
 #include "api/fields.h"
 #include "http/api_error.h"
 #include "util/time.h"
@@ -75,40 +76,57 @@ std::string requerido(const JsonBody& body, const std::string& key, std::size_t 
     return text;
 }
 
-// ---- recursos ----
+// A resource's stored file goes with it unless something else still uses it.
+const Entity kRecursos{
+    .table = "ct_recursos",
+    .columns = {{"id", "r.id", As::Integer},
+                {"modelo_id", "r.modelo_id", As::Integer},
+                {"modelo_nombre", "m.nombre"},
+                {"marca_nombre", "b.nombre"},
+                {"categoria_nombre", "c.nombre"},
+                {"tipo", "r.tipo"},
+                {"titulo", "r.titulo"},
+                {"descripcion", "r.descripcion"},
+                {"archivo_url", "r.archivo_url", As::Address},
+                {"miniatura_url", "r.miniatura_url", As::Address},
+                {"contenido", "r.contenido"},
+                {"mime_type", "r.mime_type"},
+                {"tamano_bytes", "r.tamano_bytes", As::Integer},
+                {"version_documento", "r.version_documento"},
+                {"idioma", "r.idioma"},
+                {"descargable", "r.descargable", As::Flag},
+                {"orden", "r.orden", As::Integer},
+                {"activo", "r.activo", As::Flag}},
+    .from = "FROM ct_recursos r JOIN ct_modelos m ON m.id = r.modelo_id JOIN ct_marcas b ON b.id = m.marca_id "
+            "JOIN ct_categorias c ON c.id = m.categoria_id ORDER BY r.id DESC",
+    .missing = "Falta el recurso.",
+    .notFound = "El recurso no existe.",
+    .keptColumn = "archivo_url",
+    .release = soltarArchivo,
+};
 
-nlohmann::json listarRecursos(RequestContext& ctx)
-{
-    const std::string base = ctx.publicBaseUrl();
-    auto rows = ctx.db.read([](store::Connection& c) {
-        return c.query("SELECT r.id, r.modelo_id, m.nombre, b.nombre, c.nombre, r.tipo, r.titulo, r.descripcion, "
-                       "r.archivo_url, r.miniatura_url, r.contenido, r.mime_type, r.tamano_bytes, "
-                       "r.version_documento, r.idioma, r.descargable, r.orden, r.activo FROM ct_recursos r "
-                       "JOIN ct_modelos m ON m.id = r.modelo_id JOIN ct_marcas b ON b.id = m.marca_id "
-                       "JOIN ct_categorias c ON c.id = m.categoria_id ORDER BY r.id DESC");
-    });
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& r : rows)
-        data.push_back({{"id", r.integer(0)},
-                        {"modelo_id", r.integer(1)},
-                        {"modelo_nombre", r.text(2)},
-                        {"marca_nombre", r.text(3)},
-                        {"categoria_nombre", r.text(4)},
-                        {"tipo", r.text(5)},
-                        {"titulo", r.text(6)},
-                        {"descripcion", r.text(7)},
-                        {"archivo_url", publicAddress(base, r.text(8))},
-                        {"miniatura_url", publicAddress(base, r.text(9))},
-                        {"contenido", r.text(10)},
-                        {"mime_type", r.text(11)},
-                        {"tamano_bytes", r.integer(12)},
-                        {"version_documento", r.text(13)},
-                        {"idioma", r.text(14)},
-                        {"descargable", r.integer(15) != 0},
-                        {"orden", r.integer(16)},
-                        {"activo", r.integer(17) != 0}});
-    return {{"data", data}};
-}
+const Entity kCodigos{
+    .table = "ct_codigos_error",
+    .columns = {{"id", "e.id", As::Integer},
+                {"modelo_id", "e.modelo_id", As::Integer},
+                {"modelo_nombre", "m.nombre"},
+                {"marca_nombre", "b.nombre"},
+                {"codigo", "e.codigo"},
+                {"titulo", "e.titulo"},
+                {"descripcion", "e.descripcion"},
+                {"causas", "e.causas"},
+                {"solucion", "e.solucion"},
+                {"comprobaciones", "e.comprobaciones"},
+                {"advertencias", "e.advertencias"},
+                {"orden", "e.orden", As::Integer},
+                {"activo", "e.activo", As::Flag}},
+    .from = "FROM ct_codigos_error e JOIN ct_modelos m ON m.id = e.modelo_id JOIN ct_marcas b ON b.id = m.marca_id "
+            "ORDER BY b.nombre, m.nombre, e.orden, e.codigo, e.id",
+    .missing = "Falta el código de error.",
+    .notFound = "El código de error no existe.",
+};
+
+// ---- recursos ----
 
 nlohmann::json guardarRecurso(RequestContext& ctx, const JsonBody& body)
 {
@@ -172,46 +190,7 @@ nlohmann::json guardarRecurso(RequestContext& ctx, const JsonBody& body)
     });
 }
 
-nlohmann::json eliminarRecurso(RequestContext& ctx, const JsonBody& body)
-{
-    const auto id = targetId(body, "Falta el recurso.");
-    ctx.db.write([&](store::Connection& c) {
-        auto row = c.queryOne("SELECT archivo_url FROM ct_recursos WHERE id = ?", {id});
-        if (!row)
-            throw ApiError::notFound("El recurso no existe.");
-        c.execute("DELETE FROM ct_recursos WHERE id = ?", {id});
-        soltarArchivo(c, row->text(0));
-    });
-    return {{"id", id}};
-}
-
 // ---- códigos de error ----
-
-nlohmann::json listarCodigos(RequestContext& ctx)
-{
-    auto rows = ctx.db.read([](store::Connection& c) {
-        return c.query("SELECT e.id, e.modelo_id, m.nombre, b.nombre, e.codigo, e.titulo, e.descripcion, e.causas, "
-                       "e.solucion, e.comprobaciones, e.advertencias, e.orden, e.activo FROM ct_codigos_error e "
-                       "JOIN ct_modelos m ON m.id = e.modelo_id JOIN ct_marcas b ON b.id = m.marca_id "
-                       "ORDER BY b.nombre, m.nombre, e.orden, e.codigo, e.id");
-    });
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& r : rows)
-        data.push_back({{"id", r.integer(0)},
-                        {"modelo_id", r.integer(1)},
-                        {"modelo_nombre", r.text(2)},
-                        {"marca_nombre", r.text(3)},
-                        {"codigo", r.text(4)},
-                        {"titulo", r.text(5)},
-                        {"descripcion", r.text(6)},
-                        {"causas", r.text(7)},
-                        {"solucion", r.text(8)},
-                        {"comprobaciones", r.text(9)},
-                        {"advertencias", r.text(10)},
-                        {"orden", r.integer(11)},
-                        {"activo", r.integer(12) != 0}});
-    return {{"data", data}};
-}
 
 nlohmann::json guardarCodigo(RequestContext& ctx, const JsonBody& body)
 {
@@ -257,28 +236,18 @@ nlohmann::json guardarCodigo(RequestContext& ctx, const JsonBody& body)
         repetido);
 }
 
-nlohmann::json eliminarCodigo(RequestContext& ctx, const JsonBody& body)
-{
-    const auto id = targetId(body, "Falta el código de error.");
-    ctx.db.write([&](store::Connection& c) {
-        if (c.execute("DELETE FROM ct_codigos_error WHERE id = ?", {id}) == 0)
-            throw ApiError::notFound("El código de error no existe.");
-    });
-    return {{"id", id}};
-}
-
 } // namespace
 
 void addRecursosRoutes(http::Router& router)
 {
     const std::string base = "/centro-tecnico/admin/";
-    router.get(base + "recursos.php", Access::Admin, listarRecursos);
+    router.get(base + "recursos.php", Access::Admin, listing(kRecursos));
     router.post(base + "recursos.php", Access::Admin, [](RequestContext& ctx) {
-        return dispatch(ctx, {{"save", guardarRecurso}, {"delete", eliminarRecurso}});
+        return dispatch(ctx, {{"save", guardarRecurso}, {"delete", deletion(kRecursos)}});
     });
-    router.get(base + "codigos_error.php", Access::Admin, listarCodigos);
+    router.get(base + "codigos_error.php", Access::Admin, listing(kCodigos));
     router.post(base + "codigos_error.php", Access::Admin, [](RequestContext& ctx) {
-        return dispatch(ctx, {{"save", guardarCodigo}, {"delete", eliminarCodigo}});
+        return dispatch(ctx, {{"save", guardarCodigo}, {"delete", deletion(kCodigos)}});
     });
     router.post(base + "recurso_upload.php", Access::Admin,
                 [](RequestContext& ctx) { return storeUpload(ctx, kPurpose, "Falta el archivo del recurso."); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "screens/admin/admin_page.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "centro_tecnico/ct_entity_type.h"
 
 #include <QWidget>

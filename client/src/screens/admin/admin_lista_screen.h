@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "screens/centro_tecnico/catalogo_screen.h"
 #include "screens/centro_tecnico/fila_catalogo.h"
 #include "services/admin_centro_tecnico_service.h"

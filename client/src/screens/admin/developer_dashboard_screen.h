@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/panel_admin.h"
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "screens/admin/admin_page.h"
 
 #include <QJsonObject>

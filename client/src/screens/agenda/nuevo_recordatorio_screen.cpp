@@ -2,10 +2,10 @@
 
 #include "agenda/agenda.h"
 #include "api/async.h"
-#include "screens/presupuestos/form_fields.h"
 #include "services/agenda_service.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
+#include "widgets/form_fields.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/scroll_column.h"
 #include "widgets/snack_bar.h"

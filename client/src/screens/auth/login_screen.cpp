@@ -6,7 +6,7 @@
 #include "screens/auth/compact_brand.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/register_screen.h"
-#include "screens/home/home_screen_v2.h"
+#include "screens/auth/session_flow.h"
 #include "services/auth_service.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
@@ -131,10 +131,7 @@ void LoginScreen::ingresar()
             return;
         }
         m_context.session->signIn(result.value(), email);
-        if (NavigationStack* stack = NavigationStack::of(this)) {
-            // Sign-in leaves the stack: there is nothing to go back to.
-            stack->resetTo(new HomeScreenV2(m_context));
-        }
+        SessionFlow::signedIn(this, m_context);
     });
 }
 

@@ -4,12 +4,11 @@
 #include "api/session_store.h"
 #include "screens/auth/brand_panel.h"
 #include "screens/auth/compact_brand.h"
-#include "screens/home/home_screen_v2.h"
+#include "screens/auth/session_flow.h"
 #include "services/auth_service.h"
 #include "widgets/back_button.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
-#include "widgets/navigation_stack.h"
 #include "widgets/responsive.h"
 #include "widgets/snack_bar.h"
 #include "widgets/text_field.h"
@@ -114,9 +113,7 @@ void RegisterScreen::crearCuenta()
                      return;
                  }
                  m_context.session->signIn(result.value(), email);
-                 if (NavigationStack* stack = NavigationStack::of(this)) {
-                     stack->resetTo(new HomeScreenV2(m_context));
-                 }
+                 SessionFlow::signedIn(this, m_context);
              });
 }
 

@@ -1,9 +1,8 @@
 #include "screens/auth/splash_screen.h"
 
 #include "api/session_store.h"
-#include "screens/auth/login_screen.h"
 #include "screens/auth/logo_mark.h"
-#include "screens/home/home_screen_v2.h"
+#include "screens/auth/session_flow.h"
 #include "widgets/navigation_stack.h"
 #include "widgets/spinner.h"
 
@@ -61,8 +60,8 @@ void SplashScreen::iniciar()
     }
     // The token is not checked here: an expired one shows up as the error of the first call.
     if (!token.trimmed().isEmpty()) {
-        stack->replace(new HomeScreenV2(m_context));
+        SessionFlow::signedIn(this, m_context);
     } else {
-        stack->replace(new LoginScreen(m_context));
+        SessionFlow::signedOut(this, m_context);
     }
 }

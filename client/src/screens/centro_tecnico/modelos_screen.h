@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "centro_tecnico/vocabulario.h"
 #include "models/centro_tecnico_catalogo.h"
 #include "screens/centro_tecnico/catalogo_screen.h"

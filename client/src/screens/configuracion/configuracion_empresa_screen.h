@@ -1,10 +1,9 @@
 #pragma once
 
-#include "widgets/unsaved_changes.h"
-
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "models/empresa_config.h"
 #include "widgets/buttons.h"
+#include "widgets/unsaved_changes.h"
 
 #include <QWidget>
 #include <functional>

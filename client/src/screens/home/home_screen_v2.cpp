@@ -4,7 +4,7 @@
 #include "api/async.h"
 #include "api/session_store.h"
 #include "models/user_record.h"
-#include "screens/auth/login_screen.h"
+#include "screens/auth/session_flow.h"
 #include "screens/clientes/clientes_screen.h"
 #include "screens/configuracion/configuracion_empresa_screen.h"
 #include "screens/cuenta/mi_cuenta_screen.h"
@@ -40,6 +40,7 @@
 #include "services/version_check.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QTimer>
 
 #include <QHBoxLayout>
@@ -411,9 +412,7 @@ void HomeScreenV2::signOut()
     if (m_moreSheet) {
         m_moreSheet->dismiss();
     }
-    if (NavigationStack* stack = NavigationStack::of(this)) {
-        stack->resetTo(new LoginScreen(m_context));
-    }
+    SessionFlow::signedOut(this, m_context);
 }
 
 MoreSheet* HomeScreenV2::moreSheet() const

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "screens/home/dashboard_page.h"
+#include "api/app_context.h"
 #include "models/recordatorio.h"
+#include "screens/home/dashboard_page.h"
 #include "services/cuenta_bundle.h"
 
 #include <QPointer>
 #include <QVariantMap>
-#include <optional>
 #include <QWidget>
+#include <optional>
 
 class BottomBar;
 class BreakpointWatcher;

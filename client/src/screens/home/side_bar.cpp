@@ -1,10 +1,10 @@
 #include "screens/home/side_bar.h"
 
 #include "screens/home/side_item.h"
-#include "screens/home/sidebar_profile_avatar.h"
 #include "widgets/buttons.h"
 #include "widgets/card.h"
 #include "widgets/icons.h"
+#include "widgets/sidebar_profile_avatar.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "screens/ingresos/marcar_cobrado_dialog.h"
 
 #include "presupuestos/cobros.h"
-#include "screens/presupuestos/form_fields.h"
 #include "screens/presupuestos/money_field.h"
 #include "widgets/buttons.h"
+#include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme.h"

@@ -1,7 +1,7 @@
 #include "screens/presupuestos/editar_material_dialog.h"
 
 #include "presupuestos/materiales.h"
-#include "screens/presupuestos/form_fields.h"
+#include "widgets/form_fields.h"
 #include "widgets/snack_bar.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "screens/presupuestos/material_fila.h"
 
-#include "screens/presupuestos/form_fields.h"
 #include "widgets/buttons.h"
+#include "widgets/form_fields.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "api/app_context.h"
 #include "api/result.h"
-#include "app/app_context.h"
 #include "models/material_presupuesto.h"
 #include "models/presupuesto.h"
 

@@ -2,7 +2,6 @@
 
 #include "api/async.h"
 #include "presupuestos/importe.h"
-#include "screens/presupuestos/form_fields.h"
 #include "screens/presupuestos/money_field.h"
 #include "screens/presupuestos/rentabilidad_preview.h"
 #include "services/clientes_api.h"
@@ -11,6 +10,7 @@
 #include "widgets/card.h"
 #include "widgets/empty_state_page.h"
 #include "widgets/error_panel.h"
+#include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "presupuestos/lista_presupuestos.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "screens/presupuestos/registrar_pago_dialog.h"
 
 #include "presupuestos/cobros.h"
-#include "screens/presupuestos/form_fields.h"
 #include "screens/presupuestos/money_field.h"
+#include "widgets/form_fields.h"
 #include "widgets/snack_bar.h"
 
 #include <QComboBox>

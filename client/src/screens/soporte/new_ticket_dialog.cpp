@@ -1,14 +1,14 @@
 #include "screens/soporte/new_ticket_dialog.h"
 
 #include "api/async.h"
-#include "screens/presupuestos/form_fields.h"
 #include "services/soporte_service.h"
+#include "widgets/form_fields.h"
 #include "widgets/snack_bar.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/unsaved_changes.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "api/app_context.h"
 #include "models/ticket_soporte.h"
 #include "widgets/unsaved_changes.h"
 
 #include <QList>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class ErrorPanel;
 class MessageBubble;

@@ -1,4 +1,4 @@
-#include "screens/presupuestos/form_fields.h"
+#include "widgets/form_fields.h"
 
 #include "widgets/theme.h"
 

@@ -1,4 +1,4 @@
-#include "screens/home/sidebar_profile_avatar.h"
+#include "widgets/sidebar_profile_avatar.h"
 
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
