@@ -18,6 +18,9 @@ if(CCACHE_PROGRAM)
         "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
         "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
         "CCACHE_NOHASHDIR=1"
+        # Qt's test library puts the test's absolute folders on every test file's command line;
+        # nothing here reads them (no QFINDTESTDATA), so they must not split the cache by clone.
+        "CCACHE_IGNOREOPTIONS=-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*"
         "${CCACHE_PROGRAM}")
     set(CMAKE_C_COMPILER_LAUNCHER ${OBRANOVA_CCACHE_LAUNCHER})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${OBRANOVA_CCACHE_LAUNCHER})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server_bin.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>

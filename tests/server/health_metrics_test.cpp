@@ -440,9 +440,9 @@ TEST(MetricsCommandLine, FlagsAndEnvironmentChooseWhereMetricsAreServed)
         std::string command;
         std::string message;
     } refused[] = {
-        {"OBRANOVA_METRICS=quizas '" OBRANOVA_SERVER_BIN "' serve --listen 127.0.0.1:0",
+        {std::string("OBRANOVA_METRICS=quizas '") + OBRANOVA_SERVER_BIN + "' serve --listen 127.0.0.1:0",
          "OBRANOVA_METRICS debe ser 1 o 0"},
-        {"'" OBRANOVA_SERVER_BIN "' serve --listen 127.0.0.1:0 --metrics-listen 8080",
+        {std::string("'") + OBRANOVA_SERVER_BIN + "' serve --listen 127.0.0.1:0 --metrics-listen 8080",
          "Dirección de métricas inválida: 8080"},
     };
     for (const auto& r : refused) {

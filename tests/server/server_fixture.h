@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server_bin.h"
+
 #include "app/server_app.h"
 #include "exchange_log.h"
 
