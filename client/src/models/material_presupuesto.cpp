@@ -30,18 +30,18 @@ MaterialPresupuesto MaterialPresupuesto::fromJson(const QJsonObject& json)
     m.unidad = JsonRead::text(json.value(QLatin1String("unidad")), QStringLiteral("unidad"));
     const QJsonValue precio = json.value(QLatin1String("precio_unitario"));
     if (!absent(precio)) {
-        m.precioUnitario = decimalText(JsonRead::text(precio));
+        m.precioUnitario = Dinero::desdeJson(precio);
     }
     m.observaciones = JsonRead::text(json.value(QLatin1String("observaciones")));
     return m;
 }
 
-std::optional<double> MaterialPresupuesto::subtotal() const
+std::optional<Dinero> MaterialPresupuesto::subtotal() const
 {
     if (!precioUnitario) {
         return std::nullopt;
     }
-    return Materiales::centavosSubtotal(cantidad, *precioUnitario) / 100.0;
+    return Materiales::subtotal(cantidad, *precioUnitario);
 }
 
 QJsonObject MaterialPresupuesto::toJson(const QString& presupuestoId) const
@@ -52,7 +52,7 @@ QJsonObject MaterialPresupuesto::toJson(const QString& presupuestoId) const
     body.insert(QStringLiteral("descripcion"), descripcion);
     body.insert(QStringLiteral("cantidad"), cantidad);
     body.insert(QStringLiteral("unidad"), unidad);
-    body.insert(QStringLiteral("precio_unitario"), precioUnitario ? QJsonValue(*precioUnitario) : QJsonValue());
+    body.insert(QStringLiteral("precio_unitario"), precioUnitario ? precioUnitario->aJson() : QJsonValue());
     body.insert(QStringLiteral("observaciones"), observaciones);
     return body;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero/dinero.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -11,14 +13,15 @@ struct MaterialPresupuesto
     QString descripcion;
     double cantidad = 0.0;
     QString unidad = QStringLiteral("unidad");
-    std::optional<double> precioUnitario;
+    std::optional<Dinero> precioUnitario;
     QString observaciones;
 
     // Lenient: numbers may come as JSON numbers or numeric text, anything else becomes text.
     static MaterialPresupuesto fromJson(const QJsonObject& json);
 
-    // cantidad × precio unitario, rounded to cents; none without a price.
-    std::optional<double> subtotal() const;
+    // cantidad × precio unitario, rounded to cents; none without a price. Throws Dinero::Desborde when
+    // the product does not fit.
+    std::optional<Dinero> subtotal() const;
     // The single-line save body (with `id` and the quote's id).
     QJsonObject toJson(const QString& presupuestoId) const;
 };

@@ -1,7 +1,7 @@
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
 
 #include "api/async.h"
-#include "presupuestos/importe.h"
+#include "format/money_format.h"
 #include "screens/presupuestos/form_fields.h"
 #include "screens/presupuestos/money_field.h"
 #include "screens/presupuestos/rentabilidad_preview.h"
@@ -83,13 +83,13 @@ NuevoPresupuestoScreen::NuevoPresupuestoScreen(const AppContext& context, std::o
         m_trabajo->setCursorPosition(0);
         m_materiales->setPlainText(p.materiales);
         m_observaciones->setPlainText(p.observaciones);
-        m_precio->setText(Importe::numeroEditable(p.importePrincipal()));
-        const double costos[]
+        m_precio->setText(MoneyFormat::editable(p.importePrincipal()));
+        const Dinero costos[]
             = {p.costoMateriales, p.costoAyudante, p.costoCombustible, p.costoPeajes, p.costoComidas, p.costoOtros};
         for (int i = 0; i < m_costos.size(); ++i) {
-            m_costos.at(i)->setText(Importe::numeroEditable(costos[i]));
+            m_costos.at(i)->setText(MoneyFormat::editable(costos[i]));
         }
-        setCostosExpanded(p.totalCostos() > 0);
+        setCostosExpanded(p.totalCostos().esPositivo());
     } else {
         setCostosExpanded(false);
     }
