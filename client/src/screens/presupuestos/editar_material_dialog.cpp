@@ -60,7 +60,7 @@ EditarMaterialDialog::EditarMaterialDialog(QWidget* anchor, const MaterialPresup
     QPushButton* guardar = addButton(u"Guardar"_s, Role::Primary, false);
     guardar->setObjectName(u"guardarButton"_s);
     connect(guardar, &QPushButton::clicked, this, &EditarMaterialDialog::intentarGuardar);
-    for (QLineEdit* field : {m_descripcion, m_cantidad, m_unidad, m_precio}) {
+    for (QLineEdit* field : {m_descripcion, m_cantidad, m_unidad, static_cast<QLineEdit*>(m_precio)}) {
         connect(field, &QLineEdit::returnPressed, this, &EditarMaterialDialog::intentarGuardar);
     }
 }

@@ -315,7 +315,7 @@ Presupuesto NuevoPresupuestoScreen::presupuestoEditado(const Cliente& cliente) c
     p.materiales = m_materiales->toPlainText().trimmed();
     p.observaciones = m_observaciones->toPlainText().trimmed();
     // The price now lives in `total`; the old labour field is emptied.
-    p.manoObra = 0;
+    p.manoObra = Dinero();
     p.total = m_precio->amount();
     p.costoMateriales = m_costos.at(0)->amount();
     p.costoAyudante = m_costos.at(1)->amount();
