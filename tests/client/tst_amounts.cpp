@@ -69,7 +69,7 @@ private Q_SLOTS:
             // Written back it is the same amount.
             QCOMPARE(Dinero::desdeJson(leido->aJson()), leido);
         }
-        QCOMPARE(Dinero::leerJson(v), cts(std::max<qint64>(centavos, 0)));
+        QCOMPARE(Dinero::leerJson(v), cts(centavos == -1 ? 0 : centavos)); // nothing read is 0
     }
 
     void desborde()

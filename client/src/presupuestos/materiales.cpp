@@ -39,10 +39,12 @@ Dinero subtotal(double cantidad, Dinero precio)
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
         throw Dinero::Desborde();
     }
-    const __int128 micros = static_cast<qint64>(scaled);
-    const __int128 product = micros * precio.enCentavos();
-    const __int128 magnitude = product < 0 ? -product : product;
-    const __int128 cents = (magnitude + 500'000) / 1'000'000;
+    // 128 bits hold any 64-bit quantity times any 64-bit price.
+    __extension__ using Ancho = __int128;
+    const Ancho micros = static_cast<qint64>(scaled);
+    const Ancho product = micros * precio.enCentavos();
+    const Ancho magnitude = product < 0 ? -product : product;
+    const Ancho cents = (magnitude + 500'000) / 1'000'000;
     if (cents > std::numeric_limits<qint64>::max()) {
         throw Dinero::Desborde();
     }
