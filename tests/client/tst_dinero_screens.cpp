@@ -215,7 +215,7 @@ private Q_SLOTS:
             auto* dialog = w.window->findChild<AgregarMaterialesDialog*>();
             QVERIFY(dialog);
             MaterialFila* fila = dialog->filas().first();
-            QTest::keyClicks(fila->descripcionField(), u"Caño"_s);
+            QTest::keyClicks(fila->descripcionField(), u"Codo"_s);
             QTest::keyClicks(fila->precioField(), texto);
             QCOMPARE(fila->precioField()->echoText(), u"= "_s + MoneyFormat::spaced(cts(centavos)));
             QTest::mouseClick(dialog->guardarButton(), Qt::LeftButton);
