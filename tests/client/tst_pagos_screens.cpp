@@ -306,12 +306,12 @@ private Q_SLOTS:
         QCOMPARE(w.window->findChild<QLabel*>(u"cantidadBadge"_s)->text(), u"2.5 m"_s);
         QVERIFY(screen->pdfButton()->isEnabled());
 
-        // Edit the pipe: the dialog shows plain decimals; a blank description is said, not dropped.
+        // Edit the pipe: plain decimals for the quantity; a blank description is said, not dropped.
         screen->editar(0);
         auto* edit = w.window->findChild<EditarMaterialDialog*>();
         QVERIFY(edit);
         QCOMPARE(edit->cantidadField()->text(), u"2.5"_s);
-        QCOMPARE(edit->precioField()->text(), u"1500.0"_s);
+        QCOMPARE(edit->precioField()->text(), u"1.500"_s); // as every money field writes it
         edit->descripcionField()->setText(u"   "_s);
         QTest::keyClick(edit->descripcionField(), Qt::Key_Return);
         QCOMPARE(snackText(w.window.get()), u"Completá la descripción y una cantidad mayor a cero."_s);

@@ -491,7 +491,7 @@ private Q_SLOTS:
         // Sorted by full name in lower case: "Ana López" before "beto".
         QCOMPARE(editor->clienteBox()->itemText(1), QStringLiteral("beto"));
         editor->clienteBox()->setCurrentIndex(1);
-        editor->precioField()->setText(QStringLiteral("9.999.999.999.999"));
+        editor->precioField()->setText(QStringLiteral("999.999.999.999")); // the largest typed amount
         QSignalSpy failed(editor, &NuevoPresupuestoScreen::saveFailed);
         editor->guardarPresupuesto();
         QVERIFY(editor->isSaving());
@@ -499,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(failed.wait(5000));
         QCOMPARE(snackText(w), QStringLiteral("El total es demasiado grande."));
         QVERIFY(!editor->isSaving());
-        QCOMPARE(editor->precioField()->text(), QStringLiteral("9.999.999.999.999"));
+        QCOMPARE(editor->precioField()->text(), QStringLiteral("999.999.999.999"));
         QCOMPARE(lastBody(QStringLiteral("presupuestos/save.php")).value(QLatin1String("cliente_id")).toString(),
                  QStringLiteral("9"));
     }
