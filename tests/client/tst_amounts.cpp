@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
-
 #include <limits>
 
 // Amounts in whole cents: as typed, as the backend sends them, added up and written back for editing.

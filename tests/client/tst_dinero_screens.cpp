@@ -146,7 +146,8 @@ private Q_SLOTS:
         c.nombre = u"Rosa"_s;
         c.apellido = u"Benítez"_s;
         QVERIFY(awaitResult(ClientesApi::guardar(m_session->api.get(), c, false)).ok());
-        const ClientesResult clientes = awaitResult(ClientesApi::listar(m_session->api.get(), ClientesApi::Sesion::Requerida));
+        const ClientesResult clientes
+            = awaitResult(ClientesApi::listar(m_session->api.get(), ClientesApi::Sesion::Requerida));
         QVERIFY(clientes.ok() && !clientes.value().isEmpty());
         m_cliente = clientes.value().first();
     }

@@ -55,8 +55,8 @@ std::optional<Dinero> componer(QString enteros, QStringView decimales)
         || !soloDigitos(decimales)) {
         return std::nullopt;
     }
-    const auto dinero = Dinero::desdeDecimal(
-        (enteros.isEmpty() ? QStringLiteral("0") : enteros) + QLatin1Char('.') + decimales.toString() + QLatin1Char('0'));
+    const auto dinero = Dinero::desdeDecimal((enteros.isEmpty() ? QStringLiteral("0") : enteros) + QLatin1Char('.')
+                                             + decimales.toString() + QLatin1Char('0'));
     if (!dinero || *dinero > Dinero::centavos(Dinero::MaximoCentavos)) {
         return std::nullopt;
     }

@@ -54,7 +54,7 @@ QString decimal(Dinero amount)
 {
     const quint64 cents = magnitude(amount);
     return (amount.esNegativo() ? QStringLiteral("$-") : QStringLiteral("$")) + QString::number(cents / 100)
-         + QLatin1Char('.') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+        + QLatin1Char('.') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace MoneyFormat
