@@ -16,7 +16,7 @@ Presupuesto presupuesto()
     p.numero = u"15"_s;
     p.clienteNombre = u"Ana López"_s;
     p.trabajo = u"Instalación de caldera dual con 5 radiadores y válvulas termostáticas"_s;
-    p.total = 2400000;
+    p.total = Dinero::pesos(2400000);
     return p;
 }
 
@@ -30,7 +30,7 @@ void BM_ReceiptPdf(benchmark::State& state)
         PagoPresupuesto p;
         p.id = i;
         p.comprobanteNumero = 40 + i;
-        p.monto = 250000;
+        p.monto = Dinero::pesos(250000);
         p.fecha = QDateTime(QDate(2026, 3, i * 3), QTime(0, 0));
         p.concepto = i == 1 ? u"Anticipo"_s : u"Pago parcial"_s;
         p.medioPago = u"Transferencia"_s;
@@ -59,7 +59,7 @@ void materialList(benchmark::State& state, bool valorizada)
         m.cantidad = i % 4 == 0 ? 2.5 : i % 9;
         m.unidad = i % 4 == 0 ? u"m"_s : u"unidad"_s;
         if (i % 10 != 0) {
-            m.precioUnitario = 1500.25 + i;
+            m.precioUnitario = Dinero::centavos(150025 + 100 * i);
         }
         lineas.append(m);
     }

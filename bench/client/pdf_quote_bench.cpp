@@ -28,7 +28,7 @@ Presupuesto presupuesto(int jobLines)
     }
     p.trabajo = lines.join(u'\n');
     p.observaciones = u"Garantía de 6 meses sobre la mano de obra."_s;
-    p.total = 1234567.5;
+    p.total = Dinero::centavos(123456750);
     p.fecha = QDateTime(QDate(2025, 3, 14), QTime(10, 0));
     return p;
 }

@@ -2,6 +2,7 @@
 // newest first, prepared for filtering and cut to the visible rows; then single keystrokes of
 // search over the loaded list. Budgets: the load under 100 ms, a keystroke under 16 ms (a frame).
 
+#include "dinero/dinero.h"
 #include "models/presupuesto.h"
 #include "presupuestos/lista_presupuestos.h"
 
@@ -43,7 +44,8 @@ QByteArray listAnswer(int count)
     QJsonArray quotes;
     for (int i = 0; i < count; ++i) {
         const QDateTime when = newest.addSecs(-qint64(i) * (18 * 30 * 24 * 3600LL / count));
-        const double total = double(random.bounded(20000, 2000000)) / 100.0 * 100.0;
+        // The wire's numbers, made from cents as the backend makes them.
+        const Dinero total = Dinero::centavos(random.bounded(20000, 2000000) * 100);
         quotes.append(QJsonObject{
             {QStringLiteral("id"), count - i},
             {QStringLiteral("numero"), QString::number(count - i)},
@@ -56,8 +58,8 @@ QByteArray listAnswer(int count)
             {QStringLiteral("observaciones"), QStringLiteral("Precio válido por 15 días.")},
             {QStringLiteral("estado"), estados.at(random.bounded(estados.size()))},
             {QStringLiteral("mano_obra"), 0},
-            {QStringLiteral("total"), total},
-            {QStringLiteral("costo_materiales"), total * 0.3},
+            {QStringLiteral("total"), total.aJson()},
+            {QStringLiteral("costo_materiales"), Dinero::centavos(total.enCentavos() * 3 / 10).aJson()},
             {QStringLiteral("costo_ayudante"), 0},
             {QStringLiteral("costo_combustible"), 1500.5},
             {QStringLiteral("costo_peajes"), 0},

@@ -63,7 +63,7 @@ void writePdfs(const QString& dir, const QString& logoPath)
     p.numero = u"15"_s;
     p.clienteNombre = u"Ana María López"_s;
     p.trabajo = u"Instalación de caldera dual con 5 radiadores de aluminio y válvulas termostáticas"_s;
-    p.total = 1850000;
+    p.total = Dinero::centavos(185000050); // with cents, so the documents show them
     EmpresaConfig e;
     e.nombreComercial = u"Climatización Frío Sur"_s;
     e.responsable = u"Martín Gómez"_s;
@@ -72,7 +72,7 @@ void writePdfs(const QString& dir, const QString& logoPath)
     const QImage logo(logoPath);
 
     QList<PagoPresupuesto> pagos;
-    const double montos[] = {740000, 500000, 300000};
+    const Dinero montos[] = {Dinero::pesos(740000), Dinero::pesos(500000), Dinero::centavos(30000025)};
     const char* conceptos[] = {"Anticipo", "Pago parcial", "Pago parcial"};
     for (int i = 0; i < 3; ++i) {
         PagoPresupuesto pago;
@@ -99,7 +99,7 @@ void writePdfs(const QString& dir, const QString& logoPath)
         m.cantidad = i % 3 == 2 ? 12.5 : 1 + i % 5;
         m.unidad = i % 3 == 2 ? u"m"_s : u"unidad"_s;
         if (i % 6 != 5) {
-            m.precioUnitario = 1500 + 750.5 * (i % 9);
+            m.precioUnitario = Dinero::centavos(150000 + 75050 * (i % 9));
         }
         lineas.append(m);
     }
@@ -126,8 +126,8 @@ int shoot(const Hooks& hooks, const AppContext& context)
         }
         const auto pagos = wait(PagosService(context.api).listar(p.id));
         if (pagos && pagos->ok()) {
-            const double saldo = Cobros::saldo(Cobros::totalTrabajo(p), Cobros::cobrado(pagos->value()));
-            if (!conPagos && pagos->value().size() >= 2 && saldo > 0) {
+            const Dinero saldo = Cobros::saldo(Cobros::totalTrabajo(p), Cobros::cobrado(pagos->value()));
+            if (!conPagos && pagos->value().size() >= 2 && saldo.esPositivo()) {
                 conPagos = p;
             }
             if (!sinPagos && pagos->value().isEmpty()) {

@@ -156,7 +156,7 @@ void writeQuotePdfs(const QString& dir, const QString& logoPath)
                                "Incluye cañería de cobre de 3/8\" con aislación, soporte reforzado y prueba de"
                                " hermeticidad.\n\nRetiro del equipo anterior y limpieza final del área de trabajo.");
     p.observaciones = QStringLiteral("Garantía de 6 meses sobre la mano de obra. Validez sujeta a disponibilidad.");
-    p.total = 1234567.5;
+    p.total = Dinero::centavos(123456750);
     p.estado = QStringLiteral("En ejecución");
     p.fecha = QDateTime(QDate(2025, 3, 14), QTime(10, 0));
     EmpresaConfig e;
@@ -239,7 +239,7 @@ void shootQuotesAndClients(Shooter& shot, const AppContext& context)
     // A quote with costs and remarks shows the most.
     Presupuesto sample = quotes.first();
     for (const Presupuesto& p : quotes) {
-        if (p.totalCostos() > 0 && !p.observaciones.isEmpty() && p.total > 0) {
+        if (p.totalCostos().esPositivo() && !p.observaciones.isEmpty() && p.total.esPositivo()) {
             sample = p;
             break;
         }

@@ -11,13 +11,13 @@
 // sign-in. Returns what went wrong, or an empty text.
 inline QString startSignedInDemo(ServerProcess& server, std::unique_ptr<TestSession>& session,
                                  const QString& email = QStringLiteral("tecnico@obranova.test"),
-                                 const QString& password = QStringLiteral("secreto123"))
+                                 const QString& password = QStringLiteral("secreto123"), int quotes = 2)
 {
     QString error;
     if (!server.start(&error)) {
         return error;
     }
-    if (!server.seedDemo(email, password)) {
+    if (!server.seedDemo(email, password, quotes)) {
         return QStringLiteral("seed-demo failed");
     }
     session = std::make_unique<TestSession>(server.baseUrl());

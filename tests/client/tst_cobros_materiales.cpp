@@ -1,3 +1,5 @@
+#include "dinero/importe_tecleado.h"
+#include "dinero_test.h"
 #include "models/material_presupuesto.h"
 #include "models/pago_presupuesto.h"
 #include "presupuestos/cobros.h"
@@ -10,13 +12,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-PagoPresupuesto pago(qint64 id, const QDate& fecha, double monto)
+PagoPresupuesto pago(qint64 id, const QDate& fecha, qint64 pesos)
 {
     PagoPresupuesto p;
     p.id = id;
     p.comprobanteNumero = id;
     p.fecha = QDateTime(fecha, QTime(0, 0));
-    p.monto = monto;
+    p.monto = Dinero::pesos(pesos);
     return p;
 }
 
@@ -37,82 +39,75 @@ private Q_SLOTS:
     void montoContraSaldo_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("saldo");
+        QTest::addColumn<qint64>("saldo"); // cents
         QTest::addColumn<QString>("refusal");
-        QTest::addColumn<double>("amount");
         const QString over20000 = u"El pago supera el saldo pendiente ($20.000)."_s;
         const QString invalid = u"Ingresá un monto válido."_s;
-        QTest::newRow("thousands dot") << u"15.000"_s << 20000.0 << QString() << 15000.0;
-        QTest::newRow("1.500 is 1500, not 1.5") << u"1.500"_s << 20000.0 << QString() << 1500.0;
-        QTest::newRow("argentine decimals") << u"1.500,50"_s << 20000.0 << QString() << 1500.5;
-        QTest::newRow("with the field's prefix") << u"$ 20.000"_s << 20000.0 << QString() << 20000.0;
-        QTest::newRow("one cent over is accepted") << u"20000,01"_s << 20000.0 << QString() << 20000.01;
-        QTest::newRow("two cents over is refused") << u"20000,02"_s << 20000.0 << over20000 << 20000.02;
-        QTest::newRow("one cent under") << u"19999,99"_s << 20000.0 << QString() << 19999.99;
-        QTest::newRow("balance named in whole pesos") << u"30000"_s << 20000.4 << over20000 << 30000.0;
-        QTest::newRow("zero") << u"0"_s << 20000.0 << invalid << 0.0;
-        QTest::newRow("negative") << u"-100"_s << 20000.0 << invalid << -100.0;
-        QTest::newRow("empty") << QString() << 20000.0 << invalid << -1.0;
-        QTest::newRow("letters are refused, not read as 0") << u"abc"_s << 20000.0 << invalid << -1.0;
-        QTest::newRow("15mil is not a number") << u"15mil"_s << 20000.0 << invalid << -1.0;
-        QTest::newRow("infinity") << u"inf"_s << 20000.0 << invalid << -1.0;
+        QTest::newRow("thousands dot") << u"15.000"_s << qint64(2000000) << QString();
+        QTest::newRow("with the field's prefix") << u"$ 20.000"_s << qint64(2000000) << QString();
+        QTest::newRow("one cent over is accepted") << u"20000,01"_s << qint64(2000000) << QString();
+        QTest::newRow("two cents over is refused") << u"20000,02"_s << qint64(2000000) << over20000;
+        QTest::newRow("one cent under") << u"19999,99"_s << qint64(2000000) << QString();
+        QTest::newRow("the balance named with its cents")
+            << u"30000"_s << qint64(1500050) << u"El pago supera el saldo pendiente ($15.000,50)."_s;
+        QTest::newRow("the exact balance with cents") << u"15.000,50"_s << qint64(1500050) << QString();
+        QTest::newRow("zero") << u"0"_s << qint64(2000000) << invalid;
+        QTest::newRow("negative") << u"-100"_s << qint64(2000000) << invalid;
+        QTest::newRow("empty") << QString() << qint64(2000000) << invalid;
+        QTest::newRow("letters are refused, not read as 0") << u"abc"_s << qint64(2000000) << invalid;
     }
     void montoContraSaldo()
     {
         QFETCH(QString, typed);
-        QFETCH(double, saldo);
+        QFETCH(qint64, saldo);
         QFETCH(QString, refusal);
-        QFETCH(double, amount);
-        const std::optional<double> monto = Cobros::leerMonto(typed);
-        // -1 marks a text that must not read as a number at all.
-        QCOMPARE(monto.has_value(), amount != -1.0);
-        if (monto) {
-            QCOMPARE(*monto, amount);
-        }
-        QCOMPARE(Cobros::rechazoMonto(monto, saldo), refusal);
+        QCOMPARE(Cobros::rechazoMonto(ImporteTecleado::leer(typed), cts(saldo)), refusal);
     }
 
     void saldoYTotalDelTrabajo()
     {
         Presupuesto p;
-        p.total = 0;
-        p.manoObra = 80000;
-        QCOMPARE(Cobros::totalTrabajo(p), 80000.0);
+        p.total = Dinero();
+        p.manoObra = Dinero::pesos(80000);
+        QCOMPARE(Cobros::totalTrabajo(p), Dinero::pesos(80000));
         const QList<PagoPresupuesto> pagos{pago(1, {2026, 3, 1}, 30000), pago(2, {2026, 3, 2}, 50000)};
-        QCOMPARE(Cobros::saldo(Cobros::totalTrabajo(p), Cobros::cobrado(pagos)), 0.0);
-        p.total = 60000;
+        QCOMPARE(Cobros::saldo(Cobros::totalTrabajo(p), Cobros::cobrado(pagos)), Dinero());
+        p.total = Dinero::pesos(60000);
         // Collected past the total (recorded elsewhere): the balance stays at 0.
-        QCOMPARE(Cobros::saldo(Cobros::totalTrabajo(p), Cobros::cobrado(pagos)), 0.0);
-        QCOMPARE(Cobros::saldo(100000, 30000.5), 69999.5);
+        QCOMPARE(Cobros::saldo(Cobros::totalTrabajo(p), Cobros::cobrado(pagos)), Dinero());
+        QCOMPARE(Cobros::saldo(Dinero::pesos(100000), cts(3000050)), cts(6999950));
+        // 0,10 + 100,32 settles 100,42 exactly: no residue keeps the quote open.
+        QCOMPARE(Cobros::saldo(cts(10042), cts(10) + cts(10032)), Dinero());
 
-        QCOMPARE(Cobros::montoInicial(15000.4), u"15000"_s);
-        QCOMPARE(Cobros::montoInicial(15000.5), u"15001"_s);
-        QCOMPARE(Cobros::montoInicial(0), QString());
-        QCOMPARE(Cobros::conceptoInicial(false, 100), u"Anticipo"_s);
-        QCOMPARE(Cobros::conceptoInicial(true, 100), u"Pago parcial"_s);
-        QCOMPARE(Cobros::conceptoInicial(true, 0), u"Pago final"_s);
+        // The exact balance, as it is typed, so accepting the proposal records it.
+        QCOMPARE(Cobros::montoInicial(cts(1500050)), u"15.000,50"_s);
+        QCOMPARE(Cobros::montoInicial(Dinero::pesos(15000)), u"15.000"_s);
+        QCOMPARE(Cobros::montoInicial(Dinero()), QString());
+        QCOMPARE(Cobros::conceptoInicial(false, cts(100)), u"Anticipo"_s);
+        QCOMPARE(Cobros::conceptoInicial(true, cts(100)), u"Pago parcial"_s);
+        QCOMPARE(Cobros::conceptoInicial(true, Dinero()), u"Pago final"_s);
     }
 
     void pagadoHasta_data()
     {
         QTest::addColumn<qint64>("pagoId");
-        QTest::addColumn<double>("pagado");
+        QTest::addColumn<qint64>("pagado"); // pesos
         // Three payments of 10000 on 1, 5 and 9 March, listed out of order, plus two on 5 March
         // whose ids decide which came first.
-        QTest::newRow("the 5 March payment") << qint64(20) << 20000.0;
-        QTest::newRow("same date, lower id first") << qint64(21) << 20500.0;
-        QTest::newRow("same date, higher id later") << qint64(22) << 21500.0;
-        QTest::newRow("the last one") << qint64(30) << 31500.0;
-        QTest::newRow("not in the list: all of them") << qint64(99) << 31500.0;
+        QTest::newRow("the 5 March payment") << qint64(20) << qint64(20000);
+        QTest::newRow("same date, lower id first") << qint64(21) << qint64(20500);
+        QTest::newRow("same date, higher id later") << qint64(22) << qint64(21500);
+        QTest::newRow("the last one") << qint64(30) << qint64(31500);
+        QTest::newRow("not in the list: all of them") << qint64(99) << qint64(31500);
     }
     void pagadoHasta()
     {
         QFETCH(qint64, pagoId);
-        QFETCH(double, pagado);
+        QFETCH(qint64, pagado);
         const QList<PagoPresupuesto> pagos{pago(30, {2026, 3, 9}, 10000), pago(22, {2026, 3, 5}, 1000),
                                            pago(10, {2026, 3, 1}, 10000), pago(20, {2026, 3, 5}, 10000),
                                            pago(21, {2026, 3, 5}, 500)};
-        QCOMPARE(Cobros::pagadoHasta(pagos, pagoId), pagado);
+        QCOMPARE(Cobros::pagadoHasta(pagos, pagoId), Dinero::pesos(pagado));
     }
 
     void ordenRecientes()
@@ -159,7 +154,7 @@ private Q_SLOTS:
             now);
         QCOMPARE(full.id, 9);
         QCOMPARE(full.comprobanteNumero, 4);
-        QCOMPARE(full.monto, 1500.5);
+        QCOMPARE(full.monto, cts(150050));
         QCOMPARE(full.fecha.date(), QDate(2026, 3, 5));
         QCOMPARE(full.medioPago, u"Efectivo"_s);
         QCOMPARE(full.observaciones, u"7"_s);
@@ -175,7 +170,7 @@ private Q_SLOTS:
         const PagoPresupuesto broken = PagoPresupuesto::fromJson(json(R"({"id": 1.5, "monto": "x", "fecha": "ayer"})"), now);
         QCOMPARE(broken.id, 0);
         QCOMPARE(broken.comprobanteNumero, 0);
-        QCOMPARE(broken.monto, 0.0);
+        QCOMPARE(broken.monto, Dinero());
         QCOMPARE(broken.fecha, now);
     }
 
@@ -189,8 +184,8 @@ private Q_SLOTS:
         QVERIFY(!m.precioUnitario);
         const MaterialPresupuesto priced
             = MaterialPresupuesto::fromJson(json(R"({"cantidad": 2.5, "unidad": "m", "precio_unitario": 1500.5})"));
-        QCOMPARE(priced.precioUnitario.value_or(-1), 1500.5);
-        QCOMPARE(priced.subtotal().value_or(-1), 3751.25);
+        QCOMPARE(priced.precioUnitario, std::optional<Dinero>(cts(150050)));
+        QCOMPARE(priced.subtotal(), std::optional<Dinero>(cts(375125)));
     }
 
     void notacionDecimal_data()
@@ -220,23 +215,15 @@ private Q_SLOTS:
     {
         MaterialPresupuesto dos;
         dos.cantidad = 2;
-        dos.precioUnitario = 100;
+        dos.precioUnitario = Dinero::pesos(100);
         MaterialPresupuesto sinPrecio;
         sinPrecio.cantidad = 5;
-        QCOMPARE(Materiales::totalValorizado({dos, sinPrecio}), 200.0);
+        QCOMPARE(Materiales::totalValorizado({dos, sinPrecio}), Dinero::pesos(200));
 
-        // 0.1 m at $0.10, a thousand times: binary floats would drift, cents do not.
-        MaterialPresupuesto decimo;
-        decimo.cantidad = 0.1;
-        decimo.precioUnitario = 0.1;
         MaterialPresupuesto tercio;
         tercio.cantidad = 2.5;
-        tercio.precioUnitario = 1500.33;
-        QList<MaterialPresupuesto> lineas(1000, tercio);
-        QCOMPARE(Materiales::centavosSubtotal(2.5, 1500.33), 375083); // 3750.825 rounds half up
-        QCOMPARE(Materiales::totalValorizado(lineas), 3750830.0);
-        QCOMPARE(Materiales::centavosSubtotal(0.1, 0.1), 1);
-        QCOMPARE(Materiales::totalValorizado(QList<MaterialPresupuesto>(7, decimo)), 0.07);
+        tercio.precioUnitario = cts(150033);
+        QCOMPARE(Materiales::totalValorizado(QList<MaterialPresupuesto>(1000, tercio)), cts(375083000));
     }
 
     void nombreArchivoMateriales_data()
@@ -265,8 +252,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("saved");
         QTest::newRow("blank description skipped")
             << QList<QStringList>{{u"Caño"_s, u"2,5"_s, u" m "_s, u"1.500"_s}, {u"  "_s, u"0"_s, u""_s, u""_s},
-                                  {u"Codo"_s, u"3"_s, u""_s, u"abc"_s}}
+                                  {u"Codo"_s, u"3"_s, u""_s, u" "_s}}
             << QString() << 2;
+        // A price the money fields refuse is refused here too, never sent as "no price".
+        QTest::newRow("unreadable price")
+            << QList<QStringList>{{u"Caño"_s, u"1"_s, u""_s, u"abc"_s}} << ImporteTecleado::mensajeInvalido() << 0;
         QTest::newRow("third row with quantity 0")
             << QList<QStringList>{{u"Caño"_s, u"1"_s, u""_s, u""_s}, {u""_s, u"1"_s, u""_s, u""_s},
                                   {u"Codo"_s, u"0"_s, u""_s, u""_s}}
@@ -296,7 +286,7 @@ private Q_SLOTS:
         const MaterialPresupuesto& first = result.value().first();
         QCOMPARE(first.cantidad, 2.5);
         QCOMPARE(first.unidad, u"m"_s);
-        QCOMPARE(first.precioUnitario.value_or(-1), 1.5); // "1.500" is read as the decimal 1.5 here
+        QCOMPARE(first.precioUnitario, std::optional<Dinero>(Dinero::pesos(1500))); // as in every money field
         QCOMPARE(result.value().last().unidad, u"unidad"_s);
         QVERIFY(!result.value().last().precioUnitario);
     }

@@ -3,47 +3,52 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestFormats : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Whole amounts print as ever; cents print when there are some, so nothing is rounded away.
     void money_data()
     {
-        QTest::addColumn<double>("amount");
+        QTest::addColumn<qint64>("centavos");
         QTest::addColumn<QString>("spaced");
         QTest::addColumn<QString>("spacedSign");
         QTest::addColumn<QString>("compact");
         QTest::addColumn<QString>("decimal");
-        QTest::newRow("1234567.5 rounds half up")
-            << 1234567.5 << QStringLiteral("$ 1.234.568") << QStringLiteral("$ 1.234.568")
-            << QStringLiteral("$1.234.568") << QStringLiteral("$1234567.50");
-        QTest::newRow("-1500") << -1500.0 << QStringLiteral("-$ 1.500") << QStringLiteral("- $ 1.500")
+        QTest::newRow("cents shown") << qint64(123456750) << QStringLiteral("$ 1.234.567,50")
+                                     << QStringLiteral("$ 1.234.567,50") << QStringLiteral("$1.234.567,50")
+                                     << QStringLiteral("$1234567.50");
+        QTest::newRow("-1500") << qint64(-150000) << QStringLiteral("-$ 1.500") << QStringLiteral("- $ 1.500")
                                << QStringLiteral("$-1.500") << QStringLiteral("$-1500.00");
-        QTest::newRow("999.5 carries into a new group")
-            << 999.5 << QStringLiteral("$ 1.000") << QStringLiteral("$ 1.000") << QStringLiteral("$1.000")
-            << QStringLiteral("$999.50");
-        QTest::newRow("0.4 is zero") << 0.4 << QStringLiteral("$ 0") << QStringLiteral("$ 0") << QStringLiteral("$0")
-                                     << QStringLiteral("$0.40");
-        QTest::newRow("-0.4 loses its sign") << -0.4 << QStringLiteral("$ 0") << QStringLiteral("$ 0")
-                                             << QStringLiteral("$0") << QStringLiteral("$-0.40");
-        QTest::newRow("-123") << -123.0 << QStringLiteral("-$ 123") << QStringLiteral("- $ 123")
-                              << QStringLiteral("$-123") << QStringLiteral("$-123.00");
-        QTest::newRow("-2.5 rounds away from zero") << -2.5 << QStringLiteral("-$ 3") << QStringLiteral("- $ 3")
-                                                    << QStringLiteral("$-3") << QStringLiteral("$-2.50");
-        QTest::newRow("exactly three digits") << 100.0 << QStringLiteral("$ 100") << QStringLiteral("$ 100")
+        QTest::newRow("a quote of 100,42") << qint64(10042) << QStringLiteral("$ 100,42") << QStringLiteral("$ 100,42")
+                                           << QStringLiteral("$100,42") << QStringLiteral("$100.42");
+        QTest::newRow("a balance of 15.000,50")
+            << qint64(1500050) << QStringLiteral("$ 15.000,50") << QStringLiteral("$ 15.000,50")
+            << QStringLiteral("$15.000,50") << QStringLiteral("$15000.50");
+        QTest::newRow("one cent") << qint64(1) << QStringLiteral("$ 0,01") << QStringLiteral("$ 0,01")
+                                  << QStringLiteral("$0,01") << QStringLiteral("$0.01");
+        QTest::newRow("a loss of cents") << qint64(-2025) << QStringLiteral("-$ 20,25") << QStringLiteral("- $ 20,25")
+                                         << QStringLiteral("$-20,25") << QStringLiteral("$-20.25");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("$ 0") << QStringLiteral("$ 0") << QStringLiteral("$0")
+                              << QStringLiteral("$0.00");
+        QTest::newRow("exactly three digits") << qint64(10000) << QStringLiteral("$ 100") << QStringLiteral("$ 100")
                                               << QStringLiteral("$100") << QStringLiteral("$100.00");
-        QTest::newRow("billions") << 12345678901.0 << QStringLiteral("$ 12.345.678.901")
-                                  << QStringLiteral("$ 12.345.678.901") << QStringLiteral("$12.345.678.901")
-                                  << QStringLiteral("$12345678901.00");
+        QTest::newRow("the most cents there are")
+            << std::numeric_limits<qint64>::min() << QStringLiteral("-$ 92.233.720.368.547.758,08")
+            << QStringLiteral("- $ 92.233.720.368.547.758,08") << QStringLiteral("$-92.233.720.368.547.758,08")
+            << QStringLiteral("$-92233720368547758.08");
     }
     void money()
     {
-        QFETCH(double, amount);
+        QFETCH(qint64, centavos);
         QFETCH(QString, spaced);
         QFETCH(QString, spacedSign);
         QFETCH(QString, compact);
         QFETCH(QString, decimal);
+        const Dinero amount = Dinero::centavos(centavos);
         QCOMPARE(MoneyFormat::spaced(amount), spaced);
         QCOMPARE(MoneyFormat::spacedSign(amount), spacedSign);
         QCOMPARE(MoneyFormat::compact(amount), compact);

@@ -1,3 +1,5 @@
+#include "dinero/importe_tecleado.h"
+#include "dinero_test.h"
 #include "ingresos/ganancias.h"
 #include "ingresos/por_cobrar.h"
 
@@ -7,22 +9,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Presupuesto presupuesto(double total, double manoObra, const QString& estado)
+Presupuesto presupuesto(qint64 total, qint64 manoObra, const QString& estado)
 {
     Presupuesto p;
     p.id = u"7"_s;
-    p.total = total;
-    p.manoObra = manoObra;
+    p.total = cts(total);
+    p.manoObra = cts(manoObra);
     p.estado = estado;
     return p;
 }
 
-QList<PagoPresupuesto> pagos(std::initializer_list<double> montos)
+QList<PagoPresupuesto> pagos(const QList<qint64>& montos)
 {
     QList<PagoPresupuesto> list;
-    for (const double m : montos) {
+    for (const qint64 m : montos) {
         PagoPresupuesto p;
-        p.monto = m;
+        p.monto = cts(m);
         list.append(p);
     }
     return list;
@@ -39,33 +41,35 @@ private Q_SLOTS:
     void textos_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("centavos");
+        QTest::addColumn<double>("ratio");
         QTest::addColumn<QString>("text");
-        QTest::newRow("pesos rounded down") << u"dinero"_s << 1234567.4 << u"$ 1.234.567"_s;
-        QTest::newRow("a loss, half away from zero") << u"dinero"_s << -1234.5 << u"- $ 1.235"_s;
-        QTest::newRow("zero") << u"dinero"_s << 0.0 << u"$ 0"_s;
-        QTest::newRow("a tiny loss rounds to no sign") << u"dinero"_s << -0.4 << u"$ 0"_s;
-        QTest::newRow("percent with a decimal") << u"porcentaje"_s << 12.34 << u"12,3%"_s;
-        QTest::newRow("whole percent") << u"porcentaje"_s << 12.0 << u"12%"_s;
-        QTest::newRow("almost whole keeps its decimal") << u"porcentaje"_s << 12.96 << u"13,0%"_s;
-        QTest::newRow("sign never shown") << u"porcentaje"_s << -8.0 << u"8%"_s;
-        QTest::newRow("negative margin") << u"porcentaje"_s << -20.0 << u"20%"_s;
-        QTest::newRow("within a thousandth of whole") << u"porcentaje"_s << 7.0005 << u"7%"_s;
-        QTest::newRow("receivable with cents") << u"cobro"_s << 1234.5 << u"$ 1.234,50"_s;
-        QTest::newRow("receivable whole") << u"cobro"_s << 1500.0 << u"$ 1.500"_s;
-        QTest::newRow("receivable negative") << u"cobro"_s << -20.25 << u"- $ 20,25"_s;
-        QTest::newRow("receivable rounds to the cent") << u"cobro"_s << 999.999 << u"$ 1.000"_s;
-        QTest::newRow("receivable millions") << u"cobro"_s << 1234567.05 << u"$ 1.234.567,05"_s;
-        QTest::newRow("receivable below half a cent") << u"cobro"_s << -0.004 << u"$ 0"_s;
+        QTest::newRow("whole pesos") << u"dinero"_s << qint64(123456700) << 0.0 << u"$ 1.234.567"_s;
+        QTest::newRow("a loss keeps its cents") << u"dinero"_s << qint64(-123450) << 0.0 << u"- $ 1.234,50"_s;
+        QTest::newRow("zero") << u"dinero"_s << qint64(0) << 0.0 << u"$ 0"_s;
+        QTest::newRow("percent with a decimal") << u"porcentaje"_s << qint64(0) << 12.34 << u"12,3%"_s;
+        QTest::newRow("whole percent") << u"porcentaje"_s << qint64(0) << 12.0 << u"12%"_s;
+        QTest::newRow("almost whole keeps its decimal") << u"porcentaje"_s << qint64(0) << 12.96 << u"13,0%"_s;
+        QTest::newRow("sign never shown") << u"porcentaje"_s << qint64(0) << -8.0 << u"8%"_s;
+        QTest::newRow("within a thousandth of whole") << u"porcentaje"_s << qint64(0) << 7.0005 << u"7%"_s;
+        QTest::newRow("a negative margin reads as a loss") << u"margen"_s << qint64(0) << -121.3 << u"-121,3%"_s;
+        QTest::newRow("a positive margin") << u"margen"_s << qint64(0) << 37.5 << u"37,5%"_s;
+        QTest::newRow("a margin of nothing has no sign") << u"margen"_s << qint64(0) << -0.0001 << u"0%"_s;
+        QTest::newRow("receivable with cents") << u"cobro"_s << qint64(123450) << 0.0 << u"$ 1.234,50"_s;
+        QTest::newRow("receivable whole") << u"cobro"_s << qint64(150000) << 0.0 << u"$ 1.500"_s;
+        QTest::newRow("receivable negative") << u"cobro"_s << qint64(-2025) << 0.0 << u"- $ 20,25"_s;
+        QTest::newRow("receivable millions") << u"cobro"_s << qint64(123456705) << 0.0 << u"$ 1.234.567,05"_s;
     }
     void textos()
     {
         QFETCH(QString, kind);
-        QFETCH(double, value);
+        QFETCH(qint64, centavos);
+        QFETCH(double, ratio);
         QFETCH(QString, text);
-        const QString actual = kind == "dinero"_L1       ? Ganancias::formatearDinero(value)
-                               : kind == "porcentaje"_L1 ? Ganancias::formatearPorcentaje(value)
-                                                         : PorCobrar::dinero(value);
+        const QString actual = kind == "dinero"_L1       ? Ganancias::formatearDinero(cts(centavos))
+                               : kind == "porcentaje"_L1 ? Ganancias::formatearPorcentaje(ratio)
+                               : kind == "margen"_L1     ? Ganancias::formatearMargen(ratio)
+                                                         : PorCobrar::dinero(cts(centavos));
         QCOMPARE(actual, text);
     }
 
@@ -102,41 +106,49 @@ private Q_SLOTS:
         QCOMPARE(Ganancias::mensajeError(u"  "_s), u"Error desconocido"_s);
     }
 
-    // Average, best month and largest costs; ties go to the earlier month; bar heights.
+    // Average, best month and largest costs; ties go to the earlier month; bar heights, a loss below the
+    // zero line.
     void evolucion_data()
     {
-        QTest::addColumn<QList<double>>("ganancias");
-        QTest::addColumn<QList<double>>("costos");
-        QTest::addColumn<double>("promedio");
+        QTest::addColumn<QList<qint64>>("ganancias"); // pesos
+        QTest::addColumn<QList<qint64>>("costos");
+        QTest::addColumn<qint64>("promedio"); // cents
         QTest::addColumn<int>("mejor");
         QTest::addColumn<int>("gastos");
         QTest::addColumn<QList<double>>("alturasGanancia");
+        QTest::addColumn<double>("lineaCero");
         QTest::newRow("all zero: stubs, the oldest month named")
-            << QList<double>{0, 0, 0} << QList<double>{0, 0, 0} << 0.0 << 0 << 0 << QList<double>{3, 3, 3};
-        QTest::newRow("a loss is the tallest bar")
-            << QList<double>{-5000, 1000, 2500} << QList<double>{4000, 100, 4000} << -500.0 << 2 << 0
-            << QList<double>{220, 44, 110};
+            << QList<qint64>{0, 0, 0} << QList<qint64>{0, 0, 0} << qint64(0) << 0 << 0 << QList<double>{3, 3, 3}
+            << 0.0;
+        QTest::newRow("a loss hangs below the zero line")
+            << QList<qint64>{-5000, 1000, 2500} << QList<qint64>{4000, 100, 6000} << qint64(-50000) << 2 << 2
+            << QList<double>{100, 20, 50} << 100.0;
         QTest::newRow("tie on profit keeps the earlier")
-            << QList<double>{300, 900, 900} << QList<double>{10, 20, 30} << 700.0 << 1 << 2
-            << QList<double>{220.0 / 3, 220, 220};
+            << QList<qint64>{300, 900, 900} << QList<qint64>{10, 20, 30} << qint64(70000) << 1 << 2
+            << QList<double>{220.0 / 3, 220, 220} << 0.0;
+        QTest::newRow("the average rounds half away from zero")
+            << QList<qint64>{1, 0, 0} << QList<qint64>{0, 0, 0} << qint64(33) << 0 << 0 << QList<double>{220, 3, 3}
+            << 0.0;
     }
     void evolucion()
     {
-        QFETCH(QList<double>, ganancias);
-        QFETCH(QList<double>, costos);
+        QFETCH(QList<qint64>, ganancias);
+        QFETCH(QList<qint64>, costos);
         QList<Ganancias::PuntoEvolucion> puntos;
         for (int i = 0; i < ganancias.size(); ++i) {
-            puntos.append({QDate(2025, 1 + i, 1), costos[i], ganancias[i]});
+            puntos.append({QDate(2025, 1 + i, 1), Dinero::pesos(costos[i]), Dinero::pesos(ganancias[i])});
         }
         const Ganancias::ResumenEvolucion r = Ganancias::resumir(puntos);
-        QTEST(r.promedio, "promedio");
+        QFETCH(qint64, promedio);
+        QCOMPARE(r.promedio, cts(promedio));
         QTEST(r.mejorMes, "mejor");
         QTEST(r.mayoresGastos, "gastos");
         QFETCH(QList<double>, alturasGanancia);
-        const double m = Ganancias::escala(puntos);
+        const Ganancias::Escala m = Ganancias::escala(puntos);
+        QTEST(m.lineaCero(), "lineaCero");
         for (int i = 0; i < puntos.size(); ++i) {
             QVERIFY2(qAbs(Ganancias::alturaBarra(puntos[i].ganancia, m) - alturasGanancia[i]) < 1e-9,
-                     qPrintable(QString::number(i)));
+                     qPrintable(QString::number(Ganancias::alturaBarra(puntos[i].ganancia, m))));
         }
     }
 
@@ -153,7 +165,7 @@ private Q_SLOTS:
         QTest::newRow("fall, magnitudes") << QVariant(QVariantMap{{u"tendencia"_s, u" bajo "_s},
                                                                   {u"porcentaje"_s, u"-12.34"_s},
                                                                   {u"diferencia"_s, -1234.5}})
-                                          << u"-12,3% vs. mes anterior"_s << u"-$ 1.235"_s + feb;
+                                          << u"-12,3% vs. mes anterior"_s << u"-$ 1.234,50"_s + feb;
         QTest::newRow("no reference") << QVariant(QVariantMap{{u"tendencia"_s, u"sin_referencia"_s}})
                                       << u"Primer mes con ganancia comparable"_s << u"Sin referencia anterior"_s + feb;
         QTest::newRow("level shows the previous profit")
@@ -190,104 +202,109 @@ private Q_SLOTS:
         const auto c = Ganancias::Costos::fromDynamic(
             QVariantMap{{u"presupuestos_computados"_s, computados}, {u"total"_s, u"150.5"_s}, {u"otros"_s, 9}});
         QCOMPARE(c.presupuestosComputados, n);
-        QCOMPARE(c.total, 150.5); // as received
-        QCOMPARE(c.otros, 9.0);
+        QCOMPARE(c.total, cts(15050)); // as received
+        QCOMPARE(c.otros, Dinero::pesos(9));
         QTEST(Ganancias::trabajosConGastos(n), "linea");
-        QCOMPARE(Ganancias::Costos::fromDynamic(u"x"_s).total, 0.0);
+        QCOMPARE(Ganancias::Costos::fromDynamic(u"x"_s).total, Dinero());
     }
 
-    // Which quotes are listed, and with what: rejected never; labour when there is no total;
-    // gone within 0.009 of paid; never a negative balance.
+    // Which quotes are listed, and with what: rejected never; labour when there is no total; gone exactly
+    // when nothing is owed; never a negative balance.
     void filas_data()
     {
-        QTest::addColumn<double>("total");
-        QTest::addColumn<double>("manoObra");
+        QTest::addColumn<qint64>("total"); // cents
+        QTest::addColumn<qint64>("manoObra");
         QTest::addColumn<QString>("estado");
-        QTest::addColumn<QList<double>>("montos");
+        QTest::addColumn<QList<qint64>>("montos");
         QTest::addColumn<bool>("listed");
-        QTest::addColumn<double>("saldo");
-        QTest::newRow("labour only") << 0.0 << 80000.0 << u"Pendiente"_s << QList<double>{} << true << 80000.0;
-        QTest::newRow("partly paid") << 3000.0 << 0.0 << u"Aceptado"_s << QList<double>{1000} << true << 2000.0;
-        QTest::newRow("rejected in any case") << 3000.0 << 0.0 << u" RECHAZADO "_s << QList<double>{} << false << 0.0;
-        QTest::newRow("rejected, feminine") << 3000.0 << 0.0 << u"Rechazada"_s << QList<double>{} << false << 0.0;
-        QTest::newRow("nothing to collect") << 0.0 << 0.0 << u"Aceptado"_s << QList<double>{} << false << 0.0;
-        QTest::newRow("paid in full") << 3000.0 << 0.0 << u"Finalizado"_s << QList<double>{1000, 2000} << false << 0.0;
-        QTest::newRow("less than a cent left") << 3000.0 << 0.0 << u"Finalizado"_s << QList<double>{2999.995} << false << 0.0;
-        QTest::newRow("0.01 still owed") << 3000.0 << 0.0 << u"Finalizado"_s << QList<double>{2999.99} << true << 0.01;
-        QTest::newRow("over-paid") << 3000.0 << 0.0 << u"Finalizado"_s << QList<double>{3500} << false << 0.0;
-        QTest::newRow("total wins over labour") << 500.0 << 80000.0 << u"Aceptado"_s << QList<double>{} << true << 500.0;
+        QTest::addColumn<qint64>("saldo");
+        QTest::newRow("labour only") << qint64(0) << qint64(8000000) << u"Pendiente"_s << QList<qint64>{} << true
+                                     << qint64(8000000);
+        QTest::newRow("partly paid") << qint64(300000) << qint64(0) << u"Aceptado"_s << QList<qint64>{100000} << true
+                                     << qint64(200000);
+        QTest::newRow("rejected in any case") << qint64(300000) << qint64(0) << u" RECHAZADO "_s << QList<qint64>{}
+                                              << false << qint64(0);
+        QTest::newRow("rejected, feminine") << qint64(300000) << qint64(0) << u"Rechazada"_s << QList<qint64>{} << false
+                                            << qint64(0);
+        QTest::newRow("nothing to collect") << qint64(0) << qint64(0) << u"Aceptado"_s << QList<qint64>{} << false
+                                            << qint64(0);
+        QTest::newRow("paid in full") << qint64(300000) << qint64(0) << u"Finalizado"_s
+                                      << QList<qint64>{100000, 200000} << false << qint64(0);
+        QTest::newRow("paid in cents") << qint64(10042) << qint64(0) << u"Finalizado"_s << QList<qint64>{10, 10032}
+                                       << false << qint64(0);
+        QTest::newRow("one cent still owed") << qint64(300000) << qint64(0) << u"Finalizado"_s
+                                             << QList<qint64>{299999} << true << qint64(1);
+        QTest::newRow("over-paid") << qint64(300000) << qint64(0) << u"Finalizado"_s << QList<qint64>{350000} << false
+                                   << qint64(0);
+        QTest::newRow("total wins over labour") << qint64(50000) << qint64(8000000) << u"Aceptado"_s
+                                                << QList<qint64>{} << true << qint64(50000);
     }
     void filas()
     {
-        QFETCH(double, total);
-        QFETCH(double, manoObra);
+        QFETCH(qint64, total);
+        QFETCH(qint64, manoObra);
         QFETCH(QString, estado);
-        QFETCH(QList<double>, montos);
+        QFETCH(QList<qint64>, montos);
         QFETCH(bool, listed);
-        QList<PagoPresupuesto> lista;
-        for (const double m : montos) {
-            lista.append(pagos({m}));
-        }
         const Presupuesto p = presupuesto(total, manoObra, estado);
-        const auto fila = PorCobrar::sePuedeCobrar(p) ? PorCobrar::fila(p, lista) : std::nullopt;
+        const auto fila = PorCobrar::sePuedeCobrar(p) ? PorCobrar::fila(p, pagos(montos)) : std::nullopt;
         QCOMPARE(fila.has_value(), listed);
         if (fila) {
-            QFETCH(double, saldo);
-            QVERIFY(qAbs(fila->saldo - saldo) < 1e-9);
-            QCOMPARE(fila->total, total > 0 ? total : manoObra);
+            QFETCH(qint64, saldo);
+            QCOMPARE(fila->saldo, cts(saldo));
+            QCOMPARE(fila->total, cts(total > 0 ? total : manoObra));
         }
     }
 
     void orden()
     {
         QList<PorCobrar::Pendiente> filas;
-        for (const double saldo : {200.0, 5000.5, 0.5, 5000.0}) {
-            filas.append({presupuesto(saldo, 0, u"Aceptado"_s), saldo, 0, saldo});
+        for (const qint64 saldo : {20000, 500050, 50, 500000}) {
+            filas.append({presupuesto(saldo, 0, u"Aceptado"_s), cts(saldo), Dinero(), cts(saldo)});
         }
         PorCobrar::ordenar(filas);
-        QCOMPARE(filas[0].saldo, 5000.5);
-        QCOMPARE(filas[1].saldo, 5000.0);
-        QCOMPARE(filas[3].saldo, 0.5);
-        QCOMPARE(PorCobrar::saldoTotal(filas), 10201.0);
+        QCOMPARE(filas[0].saldo, cts(500050));
+        QCOMPARE(filas[1].saldo, cts(500000));
+        QCOMPARE(filas[3].saldo, cts(50));
+        QCOMPARE(PorCobrar::saldoTotal(filas), cts(1020100));
     }
 
     // The collection dialog: what the amount starts as, how typing reads, what is refused.
     void cobro_data()
     {
-        QTest::addColumn<double>("saldo");
+        QTest::addColumn<qint64>("saldo"); // cents
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("rechazo");
         QTest::addColumn<QString>("concepto");
         QTest::newRow("balance with cents, unchanged")
-            << 1500.5 << PorCobrar::montoInicial(1500.5) << QString() << u"Pago final"_s;
-        QTest::newRow("dot is thousands") << 3000.0 << u"1.500"_s << QString() << u"Pago parcial"_s;
-        QTest::newRow("comma is decimals") << 3000.0 << u" 1.500,25 "_s << QString() << u"Pago parcial"_s;
-        QTest::newRow("zero") << 3000.0 << u"0"_s << u"Ingresá un monto válido."_s << QString();
-        QTest::newRow("letters") << 3000.0 << u"mil"_s << u"Ingresá un monto válido."_s << QString();
-        QTest::newRow("a cent over is accepted") << 1500.5 << u"1500,51"_s << QString() << u"Pago final"_s;
+            << qint64(150050) << PorCobrar::montoInicial(cts(150050)) << QString() << u"Pago final"_s;
+        QTest::newRow("dot is thousands") << qint64(300000) << u"1.500"_s << QString() << u"Pago parcial"_s;
+        QTest::newRow("comma is decimals") << qint64(300000) << u" 1.500,25 "_s << QString() << u"Pago parcial"_s;
+        QTest::newRow("zero") << qint64(300000) << u"0"_s << u"Ingresá un monto válido."_s << QString();
+        QTest::newRow("letters") << qint64(300000) << u"mil"_s << u"Ingresá un monto válido."_s << QString();
+        QTest::newRow("a cent over is accepted") << qint64(150050) << u"1500,51"_s << QString() << u"Pago final"_s;
         QTest::newRow("two cents over is refused")
-            << 1500.5 << u"1500,52"_s << u"El pago supera el saldo pendiente ($ 1.500,50)."_s << QString();
-        QTest::newRow("a cent short is final") << 1000.0 << u"999,99"_s << QString() << u"Pago final"_s;
-        QTest::newRow("partial") << 3000.0 << u"1000"_s << QString() << u"Pago parcial"_s;
+            << qint64(150050) << u"1500,52"_s << u"El pago supera el saldo pendiente ($ 1.500,50)."_s << QString();
+        QTest::newRow("a cent short is final") << qint64(100000) << u"999,99"_s << QString() << u"Pago final"_s;
+        QTest::newRow("partial") << qint64(300000) << u"1000"_s << QString() << u"Pago parcial"_s;
     }
     void cobro()
     {
-        QFETCH(double, saldo);
+        QFETCH(qint64, saldo);
         QFETCH(QString, typed);
         QFETCH(QString, rechazo);
-        const double monto = PorCobrar::leerMonto(typed);
-        QCOMPARE(PorCobrar::rechazo(monto, saldo), rechazo);
+        const std::optional<Dinero> monto = ImporteTecleado::leer(typed);
+        QCOMPARE(PorCobrar::rechazo(monto, cts(saldo)), rechazo);
         if (rechazo.isEmpty()) {
-            QTEST(PorCobrar::concepto(monto, saldo), "concepto");
+            QTEST(PorCobrar::concepto(*monto, cts(saldo)), "concepto");
         }
     }
 
     void montoInicial()
     {
-        QCOMPARE(PorCobrar::montoInicial(1500.5), u"1500,50"_s);
-        QCOMPARE(PorCobrar::montoInicial(1500), u"1500"_s);
-        QCOMPARE(PorCobrar::montoInicial(0.07), u"0,07"_s);
-        QCOMPARE(PorCobrar::leerMonto(PorCobrar::montoInicial(1500.5)), 1500.5);
+        QCOMPARE(PorCobrar::montoInicial(cts(150050)), u"1.500,50"_s);
+        QCOMPARE(PorCobrar::montoInicial(Dinero::pesos(1500)), u"1.500"_s);
+        QCOMPARE(PorCobrar::montoInicial(cts(7)), u"0,07"_s);
     }
 };
 

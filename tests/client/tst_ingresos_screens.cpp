@@ -1,3 +1,5 @@
+#include "dinero_test.h"
+#include "ingresos/ingresos_aritmetica.h"
 #include "api/api_client.h"
 #include "demo_session.h"
 #include "screens/ingresos/evolucion_dialog.h"
@@ -47,14 +49,15 @@ private:
         return root;
     }
 
-    double ingresosDe(const QDate& mes)
+    std::optional<Dinero> ingresosDe(const QDate& mes)
     {
         const IngresosResult r = awaitResult(IngresosService(m_session->api.get()).obtenerMes(mes.year(), mes.month()));
-        return r.ok() ? r.value().value(u"ingresos"_s).toDouble() : -1;
+        return r.ok() ? std::optional<Dinero>(IngresosAritmetica::leerDinero(r.value().value(u"ingresos"_s)))
+                      : std::nullopt;
     }
 
     // An accepted job of `total` for the account's first client, recognisable by its description.
-    bool crearPresupuesto(double total, const QString& trabajo)
+    bool crearPresupuesto(Dinero total, const QString& trabajo)
     {
         const ApiResult clientes
             = awaitResult(m_session->api->send(ApiRequest::get(CallStyle::Screen, u"clientes/list.php"_s)));
@@ -138,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->puntos().size(), 12);
         QCOMPARE(dialog->grafico()->barras().size(), 24);
         // The best month's tile names the month with the largest profit of the twelve.
-        double mejor = dialog->puntos().first().ganancia;
+        Dinero mejor = dialog->puntos().first().ganancia;
         for (const auto& p : dialog->puntos()) {
             mejor = std::max(mejor, p.ganancia);
         }
@@ -156,11 +159,11 @@ private Q_SLOTS:
     {
         const QDate hoy = QDate::currentDate();
         const QDate mesPasado = QDate(hoy.year(), hoy.month(), 1).addMonths(-1);
-        const double antes = ingresosDe(mesPasado);
-        QVERIFY(antes >= 0);
+        const std::optional<Dinero> antes = ingresosDe(mesPasado);
+        QVERIFY(antes);
 
         const QString trabajo = u"Cambio de termotanque con saldo a cobrar"_s;
-        QVERIFY(crearPresupuesto(48500.5, trabajo));
+        QVERIFY(crearPresupuesto(cts(4850050), trabajo));
 
         auto* screen = new PorCobrarScreen(m_session->context(), nullptr, hoy);
         std::unique_ptr<QWidget> root(ventana(screen, 700));
@@ -178,13 +181,13 @@ private Q_SLOTS:
         }
         QVERIFY(fila >= 0);
         const PorCobrar::Pendiente primera = screen->filas()[fila];
-        QCOMPARE(primera.saldo, 48500.5);
+        QCOMPARE(primera.saldo, cts(4850050));
         QCOMPARE(screen->cards().size(), screen->filas().size());
 
         screen->cards()[fila]->marcarButton()->click();
         MarcarCobradoDialog* dialog = screen->dialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->montoField()->text(), u"48500,50"_s);
+        QCOMPARE(dialog->montoField()->text(), u"48.500,50"_s);
 
         // A refusal stays in the dialog and sends nothing.
         const qint64 sent = m_session->api->networkRequests();
@@ -203,7 +206,7 @@ private Q_SLOTS:
         for (const auto& f : screen->filas()) {
             QVERIFY2(f.presupuesto.id != primera.presupuesto.id, "the paid job is still listed");
         }
-        QVERIFY(qAbs(ingresosDe(mesPasado) - (antes + primera.saldo)) < 0.005);
+        QCOMPARE(ingresosDe(mesPasado), std::optional<Dinero>(*antes + primera.saldo));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "await.h"
 #include "pdf/fonts.h"
 #include "pdf_probe.h"
@@ -22,29 +23,29 @@ Presupuesto quote()
     p.numero = u"15"_s;
     p.clienteNombre = u"Ana López"_s;
     p.trabajo = u"Instalación de termotanque con ventilación"_s;
-    p.total = 50000;
+    p.total = Dinero::pesos(50000);
     return p;
 }
 
-PagoPresupuesto pago(qint64 id, const QDate& fecha, double monto, const QString& concepto = u"Pago parcial"_s)
+PagoPresupuesto pago(qint64 id, const QDate& fecha, qint64 pesos, const QString& concepto = u"Pago parcial"_s)
 {
     PagoPresupuesto p;
     p.id = id;
     p.comprobanteNumero = id;
     p.fecha = QDateTime(fecha, QTime(0, 0));
-    p.monto = monto;
+    p.monto = Dinero::pesos(pesos);
     p.concepto = concepto;
     p.medioPago = u"Transferencia"_s;
     return p;
 }
 
-MaterialPresupuesto material(const QString& descripcion, double cantidad, std::optional<double> precio,
+MaterialPresupuesto material(const QString& descripcion, double cantidad, std::optional<qint64> pesos,
                              const QString& unidad = u"unidad"_s)
 {
     MaterialPresupuesto m;
     m.descripcion = descripcion;
     m.cantidad = cantidad;
-    m.precioUnitario = precio;
+    m.precioUnitario = pesos ? std::optional<Dinero>(Dinero::pesos(*pesos)) : std::nullopt;
     m.unidad = unidad;
     return m;
 }
@@ -151,7 +152,7 @@ private Q_SLOTS:
     {
         QList<MaterialPresupuesto> lineas;
         for (int i = 1; i <= 150; ++i) {
-            lineas.append(material(u"Material número %1"_s.arg(i), i % 3 + 0.5, 100.0 * i));
+            lineas.append(material(u"Material número %1"_s.arg(i), i % 3 + 0.5, 100 * i));
         }
         const auto built = MaterialesPdfService::construir(lineas, true, quote(), EmpresaConfig{}, QImage());
         const PdfProbe probe(built.pdf);

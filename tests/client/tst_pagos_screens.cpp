@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "app_window.h"
 #include "await.h"
 #include "pdf/fonts.h"
@@ -65,13 +66,13 @@ private:
     }
 
     // A new quote of the signed-in user, as the list reads it back.
-    Presupuesto newQuote(double total, double manoObra = 0)
+    Presupuesto newQuote(qint64 total, qint64 manoObra = 0) // pesos
     {
         Presupuesto p;
         p.clienteNombre = u"Rosa Benítez"_s;
         p.trabajo = u"Cambio de calefón"_s;
-        p.total = total;
-        p.manoObra = manoObra;
+        p.total = Dinero::pesos(total);
+        p.manoObra = Dinero::pesos(manoObra);
         const EscrituraResult saved = awaitResult(PresupuestosApi::guardar(m_session->api.get(), p));
         if (!saved.ok()) {
             qFatal("could not save the quote: %s", qPrintable(saved.error().text));
@@ -116,7 +117,7 @@ private Q_SLOTS:
         pagos->registrarButton()->click();
         RegistrarPagoDialog* dialog = pagos->dialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->montoField()->text(), u"80000"_s);
+        QCOMPARE(dialog->montoField()->text(), u"80.000"_s);
         QCOMPARE(dialog->conceptoBox()->currentText(), u"Anticipo"_s);
         QCOMPARE(dialog->medioBox()->currentText(), u"Transferencia"_s);
         QCOMPARE(dialog->fechaEdit()->date(), QDate::currentDate());
@@ -127,14 +128,14 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(10000));
         QTRY_VERIFY(!pagos->dialog());
         QCOMPARE(pagos->pagos().size(), 1);
-        QCOMPARE(pagos->pagos().first().monto, 30000.0);
+        QCOMPARE(pagos->pagos().first().monto, Dinero::pesos(30000));
         QCOMPARE(pagos->pagos().first().comprobanteNumero, 1);
         QCOMPARE(pagos->tile(u"SALDO"_s)->value(), u"$50.000"_s);
 
         // The final payment: offered the balance, as "Pago parcial" while something is owed.
         pagos->registrarButton()->click();
         dialog = pagos->dialog();
-        QCOMPARE(dialog->montoField()->text(), u"50000"_s);
+        QCOMPARE(dialog->montoField()->text(), u"50.000"_s);
         QCOMPARE(dialog->conceptoBox()->currentText(), u"Pago parcial"_s);
         dialog->conceptoBox()->setCurrentText(u"Pago final"_s);
         dialog->fechaEdit()->setDate(QDate(2026, 3, 9));
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(10000));
         QCOMPARE(pagos->pagos().size(), 2);
         QCOMPARE(pagos->pagos().first().concepto, u"Pago final"_s); // newest first
-        QCOMPARE(pagos->saldo(), 0.0);
+        QCOMPARE(pagos->saldo(), Dinero());
         QCOMPARE(pagos->tile(u"SALDO"_s)->value(), u"$0"_s);
         QCOMPARE(pagos->tile(u"COBRADO"_s)->value(), u"$80.000"_s);
         QVERIFY(!pagos->registrarButton()->isVisible());
@@ -189,7 +190,7 @@ private Q_SLOTS:
 
         // Meanwhile another window records 15000: the backend refuses what the dialog still allows.
         QVERIFY(awaitResult(PagosService(m_session->api.get())
-                                .registrar(u"Anticipo"_s, QDate(2026, 3, 1), u"Efectivo"_s, {}, quote.id, 15000))
+                                .registrar(u"Anticipo"_s, QDate(2026, 3, 1), u"Efectivo"_s, {}, quote.id, Dinero::pesos(15000)))
                     .ok());
         QSignalSpy finished(pagos, &PagosPresupuestoScreen::operationFinished);
         dialog->montoField()->setText(u"20.000"_s);
@@ -210,7 +211,7 @@ private Q_SLOTS:
         exact->dialog()->montoField()->setText(u"20000,01"_s);
         exact->dialog()->registrarButton()->click();
         QVERIFY(exactLoaded.wait(10000));
-        QCOMPARE(exact->pagos().first().monto, 20000.01);
+        QCOMPARE(exact->pagos().first().monto, cts(2000001));
         QCOMPARE(exact->tile(u"SALDO"_s)->value(), u"$0"_s);
     }
 
@@ -219,7 +220,7 @@ private Q_SLOTS:
         // No total: the old labour field is the job's total.
         const Presupuesto quote = newQuote(0, 60000);
         QVERIFY(awaitResult(PagosService(m_session->api.get())
-                                .registrar(u"Anticipo"_s, QDate(2026, 3, 1), u"Efectivo"_s, u"Seña"_s, quote.id, 60000))
+                                .registrar(u"Anticipo"_s, QDate(2026, 3, 1), u"Efectivo"_s, u"Seña"_s, quote.id, Dinero::pesos(60000)))
                     .ok());
         auto* pagos = new PagosPresupuestoScreen(m_session->context(), quote);
         QSignalSpy loaded(pagos, &PagosPresupuestoScreen::loaded);
@@ -289,6 +290,11 @@ private Q_SLOTS:
         QCOMPARE(snackText(w.window.get()), u"Revisá las cantidades."_s);
         QVERIFY(!dialog->isSaving());
         c->cantidadField()->setText(u"3"_s);
+        // A price the field refuses is never sent as "no price".
+        dialog->guardarButton()->click();
+        QCOMPARE(snackText(w.window.get()), MoneyField::InvalidMessage);
+        QVERIFY(!dialog->isSaving());
+        c->precioField()->clear();
         dialog->guardarButton()->click();
         QVERIFY(dialog->isSaving());
         QVERIFY(loaded.wait(10000));
@@ -300,12 +306,12 @@ private Q_SLOTS:
         QCOMPARE(w.window->findChild<QLabel*>(u"cantidadBadge"_s)->text(), u"2.5 m"_s);
         QVERIFY(screen->pdfButton()->isEnabled());
 
-        // Edit the pipe: the dialog shows plain decimals; a blank description is said, not dropped.
+        // Edit the pipe: plain decimals for the quantity; a blank description is said, not dropped.
         screen->editar(0);
         auto* edit = w.window->findChild<EditarMaterialDialog*>();
         QVERIFY(edit);
         QCOMPARE(edit->cantidadField()->text(), u"2.5"_s);
-        QCOMPARE(edit->precioField()->text(), u"1500.0"_s);
+        QCOMPARE(edit->precioField()->text(), u"1.500"_s); // as every money field writes it
         edit->descripcionField()->setText(u"   "_s);
         QTest::keyClick(edit->descripcionField(), Qt::Key_Return);
         QCOMPARE(snackText(w.window.get()), u"Completá la descripción y una cantidad mayor a cero."_s);

@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "await.h"
 #include "pdf/document.h"
 #include "pdf/fonts.h"
@@ -32,7 +33,7 @@ Presupuesto quote(const QString& trabajo = u"Instalación de equipo split en la 
     p.clienteNombre = u"Ana López"_s;
     p.trabajo = trabajo;
     p.observaciones = u"Incluye materiales y garantía de 6 meses."_s;
-    p.total = 1234567.5;
+    p.total = cts(123456750);
     p.estado = u"Aceptado"_s;
     p.fecha = QDateTime(QDate(2025, 3, 14), QTime(10, 30));
     return p;
@@ -235,7 +236,7 @@ private Q_SLOTS:
             const QFontMetricsF metrics(obr::pdf::documentFont(100, bold));
             return bounds(needle).width() / (metrics.horizontalAdvance(needle) * points / 100.0);
         };
-        const double ruler = factor(u"$ 1.234.568"_s, 22, true);
+        const double ruler = factor(u"$ 1.234.567,50"_s, 22, true);
         QVERIFY(ruler > 0);
         const struct
         {
@@ -372,24 +373,25 @@ private Q_SLOTS:
     // The printed total is the quote's price as the screens show it: `total`, else the labour amount.
     void totalIsTheMainAmount_data()
     {
-        QTest::addColumn<double>("total");
-        QTest::addColumn<double>("manoObra");
+        QTest::addColumn<qint64>("total"); // cents
+        QTest::addColumn<qint64>("manoObra");
         QTest::addColumn<QString>("printed");
         QTest::addColumn<QString>("absent");
-        QTest::newRow("halves away from zero, grouped") << 1234567.5 << 0.0 << u"$ 1.234.568"_s << u"$ 0"_s;
-        QTest::newRow("price kept as labour") << 0.0 << 1500.0 << u"$ 1.500"_s << u"$ 0"_s;
-        QTest::newRow("total wins over labour") << 2000.0 << 1500.0 << u"$ 2.000"_s << u"$ 1.500"_s;
-        QTest::newRow("rounds up to the next thousand") << 999.5 << 0.0 << u"$ 1.000"_s << u"$ 0"_s;
+        QTest::newRow("cents printed, grouped") << qint64(123456750) << qint64(0) << u"$ 1.234.567,50"_s << u"$ 0"_s;
+        QTest::newRow("price kept as labour") << qint64(0) << qint64(150000) << u"$ 1.500"_s << u"$ 0"_s;
+        QTest::newRow("total wins over labour") << qint64(200000) << qint64(150000) << u"$ 2.000"_s << u"$ 1.500"_s;
+        QTest::newRow("a balance of 15.000,50 is not 15.001")
+            << qint64(1500050) << qint64(0) << u"$ 15.000,50"_s << u"$ 15.001"_s;
     }
     void totalIsTheMainAmount()
     {
-        QFETCH(double, total);
-        QFETCH(double, manoObra);
+        QFETCH(qint64, total);
+        QFETCH(qint64, manoObra);
         QFETCH(QString, printed);
         QFETCH(QString, absent);
         Presupuesto p = quote();
-        p.total = total;
-        p.manoObra = manoObra;
+        p.total = cts(total);
+        p.manoObra = cts(manoObra);
         const PdfProbe probe(PdfService::construirPdf(p, company(), QImage()));
         const QString text = probe.allText();
         const qsizetype at = text.indexOf(u"TOTAL"_s);

@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "clientes/lista_clientes.h"
 #include "presupuestos/lista_presupuestos.h"
 
@@ -15,7 +16,7 @@ private:
     }
 
     static Presupuesto quote(const QString& numero, const QString& cliente, const QString& trabajo,
-                             const QString& estado, const QDateTime& fecha, double total, double manoObra = 0)
+                             const QString& estado, const QDateTime& fecha, qint64 total, qint64 manoObra = 0) // pesos
     {
         Presupuesto p;
         p.id = numero;
@@ -24,8 +25,8 @@ private:
         p.trabajo = trabajo;
         p.estado = estado;
         p.fecha = fecha;
-        p.total = total;
-        p.manoObra = manoObra;
+        p.total = Dinero::pesos(total);
+        p.manoObra = Dinero::pesos(manoObra);
         return p;
     }
 
@@ -163,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(r.presupuestos, 6);
         QCOMPARE(r.pendientes, 1); // "Archivado" is drawn pending but not counted
         QCOMPARE(r.aceptados, 2); // "ACEPTADO" counts; "en ejecución" does not
-        QCOMPARE(r.totalAceptado, 52000.0);
+        QCOMPARE(r.totalAceptado, Dinero::pesos(52000));
     }
 
     void resetFilterIsOfferedForAnyChange()

@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "api/json_readers.h"
 #include "models/cliente.h"
 #include "models/presupuesto.h"
@@ -19,26 +20,26 @@ private Q_SLOTS:
     void mainAmountAndVisibleNumber_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<double>("importe");
+        QTest::addColumn<qint64>("importe"); // cents
         QTest::addColumn<QString>("numeroVisible");
         QTest::newRow("total 0 uses labour")
-            << QByteArray(R"({"id":7,"numero":"12","total":0,"mano_obra":1500})") << 1500.0 << QStringLiteral("12");
+            << QByteArray(R"({"id":7,"numero":"12","total":0,"mano_obra":1500})") << qint64(150000) << QStringLiteral("12");
         QTest::newRow("total above 0 wins")
-            << QByteArray(R"({"id":7,"numero":"12","total":2000,"mano_obra":1500})") << 2000.0 << QStringLiteral("12");
+            << QByteArray(R"({"id":7,"numero":"12","total":2000,"mano_obra":1500})") << qint64(200000) << QStringLiteral("12");
         QTest::newRow("negative total falls to labour")
-            << QByteArray(R"({"id":7,"total":-10,"mano_obra":0})") << 0.0 << QStringLiteral("7");
-        QTest::newRow("total as text") << QByteArray(R"({"id":"9","numero":"  ","total":"1500.50"})") << 1500.5
+            << QByteArray(R"({"id":7,"total":-10,"mano_obra":0})") << qint64(0) << QStringLiteral("7");
+        QTest::newRow("total as text") << QByteArray(R"({"id":"9","numero":"  ","total":"1500.50"})") << qint64(150050)
                                        << QStringLiteral("9");
         QTest::newRow("unreadable total")
-            << QByteArray(R"({"id":9,"total":"abc","mano_obra":"300"})") << 300.0 << QStringLiteral("9");
+            << QByteArray(R"({"id":9,"total":"abc","mano_obra":"300"})") << qint64(30000) << QStringLiteral("9");
     }
     void mainAmountAndVisibleNumber()
     {
         QFETCH(QByteArray, json);
-        QFETCH(double, importe);
+        QFETCH(qint64, importe);
         QFETCH(QString, numeroVisible);
         const Presupuesto p = Presupuesto::fromApiMap(object(json), m_now);
-        QCOMPARE(p.importePrincipal(), importe);
+        QCOMPARE(p.importePrincipal(), cts(importe));
         QCOMPARE(p.numeroVisible(), numeroVisible);
     }
 

@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "app_window.h"
 #include "platform/url_launcher.h"
 #include "recording_launcher.h"
@@ -58,9 +59,9 @@ private:
         p.trabajo = QStringLiteral("Service de caldera");
         p.materiales = QStringLiteral("Filtro");
         p.observaciones = QStringLiteral("Con garantía");
-        p.manoObra = 800;
-        p.total = 0;
-        p.costoMateriales = 100;
+        p.manoObra = Dinero::pesos(800);
+        p.total = Dinero();
+        p.costoMateriales = Dinero::pesos(100);
         p.estado = QStringLiteral("aceptado");
         p.fecha = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
         return p;
@@ -440,7 +441,7 @@ private Q_SLOTS:
         QFETCH(int, field);
         QFETCH(QString, text);
         Presupuesto p = stored();
-        p.costoMateriales = 0;
+        p.costoMateriales = Dinero();
         auto* editor = new NuevoPresupuestoScreen(m_session->context(), p);
         QSignalSpy loaded(editor, &NuevoPresupuestoScreen::clientesLoaded);
         AppWindow w(editor, 1366, 500);
@@ -467,7 +468,7 @@ private Q_SLOTS:
     {
         Presupuesto p = stored();
         p.clienteId = QStringLiteral("77");
-        p.costoMateriales = 0;
+        p.costoMateriales = Dinero();
         auto* editor = new NuevoPresupuestoScreen(m_session->context(), p);
         QSignalSpy loaded(editor, &NuevoPresupuestoScreen::clientesLoaded);
         AppWindow w(editor);
@@ -490,7 +491,7 @@ private Q_SLOTS:
         // Sorted by full name in lower case: "Ana López" before "beto".
         QCOMPARE(editor->clienteBox()->itemText(1), QStringLiteral("beto"));
         editor->clienteBox()->setCurrentIndex(1);
-        editor->precioField()->setText(QStringLiteral("9.999.999.999.999"));
+        editor->precioField()->setText(QStringLiteral("999.999.999.999")); // the largest typed amount
         QSignalSpy failed(editor, &NuevoPresupuestoScreen::saveFailed);
         editor->guardarPresupuesto();
         QVERIFY(editor->isSaving());
@@ -498,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(failed.wait(5000));
         QCOMPARE(snackText(w), QStringLiteral("El total es demasiado grande."));
         QVERIFY(!editor->isSaving());
-        QCOMPARE(editor->precioField()->text(), QStringLiteral("9.999.999.999.999"));
+        QCOMPARE(editor->precioField()->text(), QStringLiteral("999.999.999.999"));
         QCOMPARE(lastBody(QStringLiteral("presupuestos/save.php")).value(QLatin1String("cliente_id")).toString(),
                  QStringLiteral("9"));
     }
@@ -573,12 +574,12 @@ private Q_SLOTS:
         // The quote's main amount is 800 (labour; total is 0).
         QTest::newRow("amounts as text, one without amount")
             << QByteArray(R"({"ok":true,"pagos":[{"monto":"300"},{"importe":"200.5"},{"fecha":"x"},"junk"]})")
-            << QStringLiteral("$ 501") << QStringLiteral("$ 300") << QStringLiteral("schedule");
+            << QStringLiteral("$ 500,50") << QStringLiteral("$ 299,50") << QStringLiteral("schedule");
         QTest::newRow("total key without a list")
             << QByteArray(R"({"ok":true,"total_cobrado":"800"})") << QStringLiteral("$ 800") << QStringLiteral("$ 0")
             << QStringLiteral("done");
         QTest::newRow("more than the amount")
-            << QByteArray(R"({"ok":true,"pagos":[{"amount":1500},{"valor":2500.5}]})") << QStringLiteral("$ 4.001")
+            << QByteArray(R"({"ok":true,"pagos":[{"amount":1500},{"valor":2500.5}]})") << QStringLiteral("$ 4.000,50")
             << QStringLiteral("$ 0") << QStringLiteral("done");
         QTest::newRow("refused counts nothing")
             << QByteArray(R"({"ok":false,"total_cobrado":500})") << QStringLiteral("$ 0") << QStringLiteral("$ 800")

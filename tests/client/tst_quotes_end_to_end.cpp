@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "app_window.h"
 #include "await.h"
 #include "screens/clientes/cliente_form_screen.h"
@@ -103,9 +104,9 @@ private Q_SLOTS:
         Presupuesto quote = lista->lista().at(0);
         QCOMPARE(quote.clienteId, rosa.id);
         QCOMPARE(quote.clienteNombre, QStringLiteral("Rosa Benítez"));
-        QCOMPARE(quote.total, 1234.5);
-        QCOMPARE(quote.manoObra, 0.0);
-        QCOMPARE(quote.costoMateriales, 500.0);
+        QCOMPARE(quote.total, cts(123450));
+        QCOMPARE(quote.manoObra, Dinero());
+        QCOMPARE(quote.costoMateriales, Dinero::pesos(500));
         QCOMPARE(quote.estado, QStringLiteral("Pendiente"));
         QVERIFY(!quote.numero.trimmed().isEmpty()); // the backend numbers it
         QCOMPARE(lista->resumen().pendientes, 1);
@@ -119,10 +120,10 @@ private Q_SLOTS:
         QCOMPARE(w.stack->top(), lista);
         quote = lista->lista().at(0);
         QCOMPARE(quote.estado, QStringLiteral("Aceptado"));
-        QCOMPARE(quote.costoMateriales, 500.0);
-        QCOMPARE(quote.total, 1234.5);
+        QCOMPARE(quote.costoMateriales, Dinero::pesos(500));
+        QCOMPARE(quote.total, cts(123450));
         QCOMPARE(lista->resumen().aceptados, 1);
-        QCOMPARE(lista->resumen().totalAceptado, 1234.5);
+        QCOMPARE(lista->resumen().totalAceptado, cts(123450));
 
         // 4. Found by search, typed into the filter card, with the status filter on.
         lista->filtros()->searchField()->setText(QStringLiteral("  TERMOTANQUE "));

@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "api/multipart.h"
 #include "models/cuenta_model.h"
 #include "models/user_record.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
                                  QString()}));
         QCOMPARE(m.role(), QStringLiteral("admin"));
         QCOMPARE(m.status(), QStringLiteral("suspended"));
-        QCOMPARE(m.stats(), (AccountStats{12, 7, 0, 3, 150000.5, 42.5}));
+        QCOMPARE(m.stats(), (AccountStats{12, 7, 0, 3, cts(15000050), 42.5}));
     }
 
     void accountModelMembersOfWrongShape()

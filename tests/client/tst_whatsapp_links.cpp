@@ -1,3 +1,4 @@
+#include "dinero_test.h"
 #include "platform/url_launcher.h"
 #include "presupuestos/whatsapp.h"
 
@@ -83,16 +84,16 @@ private Q_SLOTS:
         Presupuesto p;
         p.clienteNombre = QStringLiteral("José Pérez");
         p.trabajo = QStringLiteral("Instalación & service");
-        p.total = 0;
-        p.manoObra = 1234567.5;
-        p.costoMateriales = 999; // private: never in a message
+        p.total = Dinero();
+        p.manoObra = cts(123456750);
+        p.costoMateriales = Dinero::pesos(999); // private: never in a message
         const QString text = WhatsApp::mensajePresupuesto(p);
         const QStringList lines = text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 17); // sixteen lines, each ended by a line break
         QCOMPARE(lines.at(0), QStringLiteral("Hola José Pérez 👋"));
         QCOMPARE(lines.at(4), QStringLiteral("📄 N.º ")); // empty number: nothing after it
         QCOMPARE(lines.at(7), QStringLiteral("Instalación & service"));
-        QCOMPARE(lines.at(10), QStringLiteral("$ 1.234.568"));
+        QCOMPARE(lines.at(10), QStringLiteral("$ 1.234.567,50")); // the cents it holds
         QCOMPARE(lines.at(15), QStringLiteral("Obranova"));
         QVERIFY(lines.at(16).isEmpty());
         QVERIFY(!text.contains(QStringLiteral("999")));

@@ -3,6 +3,7 @@
 #include "store/migrations.h"
 #include "util/time.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -253,18 +254,20 @@ TEST_P(CliTest, SeedDemoFillsAnAccountWithNumberedQuotesOfItsOwnClients)
     for (const auto& q : quotes) {
         const auto id = std::to_string(q["id"].get<std::int64_t>());
         const auto pagos = get("/presupuestos/pagos/list.php?presupuesto_id=" + id, token).body["pagos"];
-        double cobrado = 0;
+        // Added in cents: amounts carry cents, and doubles would drift past the total.
+        std::int64_t cobrado = 0;
         for (const auto& p : pagos) {
-            cobrado += p["monto"].get<double>();
+            cobrado += std::llround(p["monto"].get<double>() * 100);
             EXPECT_GE(p["fecha"].get<std::string>(), q["fecha"].get<std::string>().substr(0, 10)) << p.dump();
         }
         const std::string estado = q["estado"];
         if (estado == "Pendiente" || estado == "Rechazado") {
             EXPECT_TRUE(pagos.empty()) << q.dump();
         }
-        EXPECT_LE(cobrado, q["total"].get<double>());
+        const std::int64_t total = std::llround(q["total"].get<double>() * 100);
+        EXPECT_LE(cobrado, total);
         paid += !pagos.empty();
-        owing += estado == "Finalizado" && cobrado < q["total"].get<double>();
+        owing += estado == "Finalizado" && cobrado < total;
         withMaterials
             += !get("/presupuestos/materiales/list.php?presupuesto_id=" + id, token).body["materiales"].empty();
     }

@@ -24,7 +24,7 @@ QString acotado(const QString& text, qsizetype max)
     return text.size() <= max ? text : text.left(max - 1).trimmed() + u"…"_s;
 }
 
-QString dinero(double amount)
+QString dinero(Dinero amount)
 {
     return MoneyFormat::compact(amount);
 }
@@ -93,7 +93,7 @@ ElementPtr cajaPago(const PagoPresupuesto& pago)
     return box(BoxStyle().fill(kPanel).border(1, kLine).radius(8).padding(18), column(std::move(contenido)));
 }
 
-ElementPtr cajaImporte(const QString& etiqueta, double importe, bool destacada)
+ElementPtr cajaImporte(const QString& etiqueta, Dinero importe, bool destacada)
 {
     BoxStyle estilo = BoxStyle().radius(6).padding(11);
     estilo = destacada ? estilo.fill(kHighlight).border(1, kBrand) : estilo.border(1, kLine);
@@ -113,9 +113,9 @@ PdfService::Entrega ComprobantePagoPdfService::construir(const PagoPresupuesto& 
                                                         const Presupuesto& presupuesto, const EmpresaConfig& empresa,
                                                         const QImage& logo)
 {
-    const double total = Cobros::totalTrabajo(presupuesto);
-    const double pagado = Cobros::pagadoHasta(pagos, pago.id);
-    const double saldo = Cobros::saldo(total, pagado);
+    const Dinero total = Cobros::totalTrabajo(presupuesto);
+    const Dinero pagado = Cobros::pagadoHasta(pagos, pago.id);
+    const Dinero saldo = Cobros::saldo(total, pagado);
 
     Document doc(PageSetup{kA4, Edges::all(34)});
     doc.setTitle(u"Comprobante de pago "_s + Cobros::numeroComprobante(pago.comprobanteNumero));

@@ -23,10 +23,11 @@ const QColor kMuted(0x61, 0x61, 0x61);
 const QColor kFooter(0x75, 0x75, 0x75);
 const QColor kLight(0xE0, 0xE0, 0xE0);
 
-QString dinero(const std::optional<double>& amount)
+QString dinero(const std::optional<Dinero>& amount)
 {
     return amount ? MoneyFormat::decimal(*amount) : u"—"_s;
 }
+
 
 ElementPtr encabezado(bool valorizada, const EmpresaConfig& empresa, const QImage& logo, const QDate& hoy)
 {
@@ -147,11 +148,15 @@ QFuture<PdfResult> MaterialesPdfService::generar(const QList<MaterialPresupuesto
                                                  const Presupuesto& presupuesto) const
 {
     if (lineas.isEmpty()) {
-        QPromise<PdfResult> promise;
-        promise.start();
-        promise.addResult(ErrorMessage{u"No hay materiales para generar el PDF."_s});
-        promise.finish();
-        return promise.future();
+        return QtFuture::makeReadyFuture(PdfResult(ErrorMessage{u"No hay materiales para generar el PDF."_s}));
+    }
+    if (valorizada) {
+        // A subtotal too large to hold is refused here, before any page shows a wrong figure.
+        try {
+            Materiales::totalValorizado(lineas);
+        } catch (const Dinero::Desborde&) {
+            return QtFuture::makeReadyFuture(PdfResult(ErrorMessage{Dinero::mensajeDesborde()}));
+        }
     }
     return m_pdf.entregar(PdfService::OrigenLogo::SoloWeb,
                           [lineas, valorizada, presupuesto](const EmpresaConfig& empresa, const QImage& logo) {

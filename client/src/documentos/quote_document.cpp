@@ -26,10 +26,9 @@ QString orBlank(const QString& text, const QString& fallback)
 
 } // namespace
 
-QString dinero(double amount)
+QString dinero(Dinero amount)
 {
-    const double whole = std::isfinite(amount) ? std::round(amount) : 0.0;
-    return (whole < 0 ? u"$ -"_s : u"$ "_s) + MoneyFormat::groupedWholePesos(amount);
+    return (amount.esNegativo() ? u"$ -"_s : u"$ "_s) + MoneyFormat::grouped(amount);
 }
 
 QString indicadorPagina(const PageInfo& page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dinero/dinero.h"
 #include "models/empresa_config.h"
 #include "models/presupuesto.h"
 #include "pdf/document.h"
@@ -47,8 +48,8 @@ obr::pdf::ElementPtr firmas();
 obr::pdf::ElementPtr firma(const QString& leyenda);
 obr::pdf::ElementPtr piePagina(const Datos& datos, const obr::pdf::PageInfo& page);
 
-// "$ 1.234.568": whole pesos, halves away from zero, "." between groups of three.
-QString dinero(double amount);
+// "$ 1.234.567,50": "." between groups of three, the cents only when there are some.
+QString dinero(Dinero amount);
 QString indicadorPagina(const obr::pdf::PageInfo& page);
 
 } // namespace QuoteDocument

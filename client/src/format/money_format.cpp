@@ -1,60 +1,60 @@
 #include "format/money_format.h"
 
-#include <cmath>
-
 namespace MoneyFormat {
 
 namespace {
 
-double wholePesos(double amount)
+quint64 magnitude(Dinero amount)
 {
-    return std::isfinite(amount) ? std::round(amount) : 0.0; // std::round: halves away from zero
+    const qint64 cents = amount.enCentavos();
+    return cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
 }
 
 } // namespace
 
-QString groupedWholePesos(double amount)
+QString grouped(Dinero amount)
 {
-    const QString digits = QString::number(std::fabs(wholePesos(amount)), 'f', 0);
+    const quint64 cents = magnitude(amount);
+    const QString digits = QString::number(cents / 100);
     QString out;
-    out.reserve(digits.size() + digits.size() / 3);
+    out.reserve(digits.size() + digits.size() / 3 + 3);
     for (qsizetype i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) {
             out.append(QLatin1Char('.'));
         }
         out.append(digits.at(i));
     }
+    if (cents % 100 != 0) {
+        out += QLatin1Char(',') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    }
     return out;
 }
 
-QString spaced(double amount)
+QString editable(Dinero amount)
 {
-    const bool negative = wholePesos(amount) < 0;
-    return (negative ? QStringLiteral("-$ ") : QStringLiteral("$ ")) + groupedWholePesos(amount);
+    return amount.esCero() ? QString() : (amount.esNegativo() ? QStringLiteral("-") : QString()) + grouped(amount);
 }
 
-QString spacedSign(double amount)
+QString spaced(Dinero amount)
 {
-    const bool negative = wholePesos(amount) < 0;
-    return (negative ? QStringLiteral("- $ ") : QStringLiteral("$ ")) + groupedWholePesos(amount);
+    return (amount.esNegativo() ? QStringLiteral("-$ ") : QStringLiteral("$ ")) + grouped(amount);
 }
 
-QString compact(double amount)
+QString spacedSign(Dinero amount)
 {
-    const bool negative = wholePesos(amount) < 0;
-    return (negative ? QStringLiteral("$-") : QStringLiteral("$")) + groupedWholePesos(amount);
+    return (amount.esNegativo() ? QStringLiteral("- $ ") : QStringLiteral("$ ")) + grouped(amount);
 }
 
-QString decimal(double amount)
+QString compact(Dinero amount)
 {
-    if (!std::isfinite(amount)) {
-        amount = 0.0;
-    }
-    QString text = QString::number(amount, 'f', 2);
-    if (text == QLatin1String("-0.00")) {
-        text = QStringLiteral("0.00");
-    }
-    return QLatin1Char('$') + text;
+    return (amount.esNegativo() ? QStringLiteral("$-") : QStringLiteral("$")) + grouped(amount);
+}
+
+QString decimal(Dinero amount)
+{
+    const quint64 cents = magnitude(amount);
+    return (amount.esNegativo() ? QStringLiteral("$-") : QStringLiteral("$")) + QString::number(cents / 100)
+        + QLatin1Char('.') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace MoneyFormat

@@ -2,6 +2,7 @@
 
 #include "agenda/agenda.h"
 #include "format/money_format.h"
+#include "ingresos/ingresos_aritmetica.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,17 +82,7 @@ QString consejoDelDia(const QDate& date)
 
 QString facturado(const QVariant& ingresos)
 {
-    double amount = 0;
-    if (ingresos.typeId() == QMetaType::QString) {
-        bool ok = false;
-        amount = ingresos.toString().trimmed().toDouble(&ok);
-        if (!ok) {
-            amount = 0;
-        }
-    } else if (ingresos.canConvert<double>()) {
-        amount = ingresos.toDouble();
-    }
-    return MoneyFormat::compact(amount);
+    return MoneyFormat::compact(IngresosAritmetica::leerDinero(ingresos));
 }
 
 QList<int> alturasBarras(const QList<qint64>& values, int areaHeight)

@@ -20,7 +20,7 @@ QString lineaProximo(const Reminder& reminder, const QDate& today);
 const QStringList& consejos();
 QString consejoDelDia(const QDate& date);
 
-// The "Facturado" figure from the month's `ingresos`: numbers rounded, text parsed, else $0.
+// The "Facturado" figure from the month's `ingresos`, with its cents when it has some; else $0.
 QString facturado(const QVariant& ingresos);
 
 // The activity bars' heights for a bar area `areaHeight` high: every bar at least 28.

@@ -48,9 +48,15 @@ bool esMapa(const QVariant& value)
 
 } // namespace
 
-QString formatearDinero(double x)
+QString formatearDinero(Dinero x)
 {
     return MoneyFormat::spacedSign(x);
+}
+
+QString formatearMargen(double x)
+{
+    const bool negativo = std::isfinite(x) && x < 0 && formatearPorcentaje(x) != u"0%"_s;
+    return (negativo ? u"-"_s : QString()) + formatearPorcentaje(x);
 }
 
 QString formatearPorcentaje(double x)
@@ -110,14 +116,14 @@ Costos Costos::fromDynamic(const QVariant& value)
         return c;
     }
     const QVariantMap m = value.toMap();
-    using IngresosAritmetica::leerNumero;
-    c.materiales = leerNumero(m.value(u"materiales"_s));
-    c.ayudante = leerNumero(m.value(u"ayudante"_s));
-    c.combustible = leerNumero(m.value(u"combustible"_s));
-    c.peajes = leerNumero(m.value(u"peajes"_s));
-    c.comidas = leerNumero(m.value(u"comidas"_s));
-    c.otros = leerNumero(m.value(u"otros"_s));
-    c.total = leerNumero(m.value(u"total"_s));
+    using IngresosAritmetica::leerDinero;
+    c.materiales = leerDinero(m.value(u"materiales"_s));
+    c.ayudante = leerDinero(m.value(u"ayudante"_s));
+    c.combustible = leerDinero(m.value(u"combustible"_s));
+    c.peajes = leerDinero(m.value(u"peajes"_s));
+    c.comidas = leerDinero(m.value(u"comidas"_s));
+    c.otros = leerDinero(m.value(u"otros"_s));
+    c.total = leerDinero(m.value(u"total"_s));
     c.presupuestosComputados = leerEntero(m.value(u"presupuestos_computados"_s));
     return c;
 }
@@ -129,10 +135,9 @@ ComparacionGanancia ComparacionGanancia::fromDynamic(const QVariant& value)
         return c;
     }
     const QVariantMap m = value.toMap();
-    using IngresosAritmetica::leerNumero;
-    c.gananciaMesAnterior = leerNumero(m.value(u"ganancia_mes_anterior"_s));
-    c.diferencia = leerNumero(m.value(u"diferencia"_s));
-    c.porcentaje = leerNumero(m.value(u"porcentaje"_s));
+    c.gananciaMesAnterior = IngresosAritmetica::leerDinero(m.value(u"ganancia_mes_anterior"_s));
+    c.diferencia = IngresosAritmetica::leerDinero(m.value(u"diferencia"_s));
+    c.porcentaje = IngresosAritmetica::leerNumero(m.value(u"porcentaje"_s));
     const QVariant tendencia = m.value(u"tendencia"_s);
     c.tendencia = tendencia.isValid() && !tendencia.isNull() ? tendencia.toString().trimmed() : u"igual"_s;
     return c;
@@ -146,12 +151,12 @@ ComparacionVisual comparacionVisual(const ComparacionGanancia& c, const QDate& p
         v.tono = ComparacionVisual::Tono::Sube;
         v.icono = u"trending_up"_s;
         v.principal = u"+"_s + formatearPorcentaje(c.porcentaje) + u" vs. mes anterior"_s;
-        v.secundaria = u"+"_s + formatearDinero(std::fabs(c.diferencia));
+        v.secundaria = u"+"_s + formatearDinero(c.diferencia.absoluto());
     } else if (c.tendencia == "bajo"_L1) {
         v.tono = ComparacionVisual::Tono::Baja;
         v.icono = u"trending_down"_s;
         v.principal = u"-"_s + formatearPorcentaje(std::fabs(c.porcentaje)) + u" vs. mes anterior"_s;
-        v.secundaria = u"-"_s + formatearDinero(std::fabs(c.diferencia));
+        v.secundaria = u"-"_s + formatearDinero(c.diferencia.absoluto());
     } else if (c.tendencia == "sin_referencia"_L1) {
         v.tono = ComparacionVisual::Tono::SinReferencia;
         v.icono = u"insights"_s;
@@ -177,7 +182,7 @@ QString trabajosConGastos(int n)
 PuntoEvolucion PuntoEvolucion::fromResumen(const QDate& mes, const QVariantMap& resumen)
 {
     return {mes, Costos::fromDynamic(resumen.value(u"costos"_s)).total,
-            IngresosAritmetica::leerNumero(resumen.value(u"ganancia"_s))};
+            IngresosAritmetica::leerDinero(resumen.value(u"ganancia"_s))};
 }
 
 ResumenEvolucion resumir(const QList<PuntoEvolucion>& puntos)
@@ -186,7 +191,7 @@ ResumenEvolucion resumir(const QList<PuntoEvolucion>& puntos)
     if (puntos.isEmpty()) {
         return r;
     }
-    double suma = 0;
+    Dinero suma;
     r.mejorMes = 0;
     r.mayoresGastos = 0;
     for (int i = 0; i < puntos.size(); ++i) {
@@ -199,22 +204,42 @@ ResumenEvolucion resumir(const QList<PuntoEvolucion>& puntos)
             r.mayoresGastos = i;
         }
     }
-    r.promedio = suma / double(puntos.size());
+    const qint64 n = puntos.size();
+    qint64 cociente = suma.enCentavos() / n;
+    const qint64 resto = suma.enCentavos() % n;
+    if (2 * (resto < 0 ? -resto : resto) >= n) {
+        cociente += resto < 0 ? -1 : 1;
+    }
+    r.promedio = Dinero::centavos(cociente);
     return r;
 }
 
-double escala(const QList<PuntoEvolucion>& puntos)
+Dinero Escala::total() const
 {
-    double m = 0;
-    for (const PuntoEvolucion& p : puntos) {
-        m = std::max({m, std::fabs(p.ganancia), std::fabs(p.costos)});
-    }
-    return m > 0 ? m : 1.0;
+    const Dinero span = arriba + abajo;
+    return span.esCero() ? Dinero::centavos(1) : span;
 }
 
-double alturaBarra(double valor, double escala)
+double Escala::lineaCero() const
 {
-    const double altura = std::fabs(valor) / (escala > 0 ? escala : 1.0) * AlturaMaxima;
+    return Dinero::proporcion(abajo, total()) * AlturaMaxima;
+}
+
+Escala escala(const QList<PuntoEvolucion>& puntos)
+{
+    Escala e;
+    for (const PuntoEvolucion& p : puntos) {
+        e.arriba = std::max({e.arriba, p.ganancia, p.costos.absoluto()});
+        if (p.ganancia.esNegativo()) {
+            e.abajo = std::max(e.abajo, p.ganancia.absoluto());
+        }
+    }
+    return e;
+}
+
+double alturaBarra(Dinero valor, const Escala& escala)
+{
+    const double altura = Dinero::proporcion(valor.absoluto(), escala.total()) * AlturaMaxima;
     return std::clamp(std::isfinite(altura) ? altura : 3.0, 3.0, AlturaMaxima);
 }
 

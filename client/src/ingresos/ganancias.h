@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero/dinero.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -9,10 +11,12 @@
 // stepping, the records read from a summary and the figures of the evolution chart.
 namespace Ganancias {
 
-// Whole pesos, halves away from zero: "$ 1.234.567", "- $ 1.235", "$ 0".
-QString formatearDinero(double x);
+// "$ 1.234.567", "- $ 1.234,50", "$ 0": the cents only when there are some.
+QString formatearDinero(Dinero x);
 // The magnitude, one decimal only when it is not a whole number: "12,3%", "12%", "13,0%".
 QString formatearPorcentaje(double x);
+// A margin with its sign, so a loss reads as one: "37,5%", "-121,3%".
+QString formatearMargen(double x);
 // "Marzo 2025"
 QString nombrePeriodo(const QDate& mes);
 // "Mar", or "Mar 2025" with the year.
@@ -29,13 +33,13 @@ QList<QDate> mesesEvolucion(const QDate& periodo, int n);
 // `costos` of a summary; anything but a map reads as zeros.
 struct Costos
 {
-    double materiales = 0;
-    double ayudante = 0;
-    double combustible = 0;
-    double peajes = 0;
-    double comidas = 0;
-    double otros = 0;
-    double total = 0; // as received, not added up again
+    Dinero materiales;
+    Dinero ayudante;
+    Dinero combustible;
+    Dinero peajes;
+    Dinero comidas;
+    Dinero otros;
+    Dinero total; // as received, not added up again
     int presupuestosComputados = 0;
 
     static Costos fromDynamic(const QVariant& value);
@@ -44,8 +48,8 @@ struct Costos
 // `comparacion_ganancia_mes_anterior` of a summary; anything but a map is level with nothing.
 struct ComparacionGanancia
 {
-    double gananciaMesAnterior = 0;
-    double diferencia = 0;
+    Dinero gananciaMesAnterior;
+    Dinero diferencia;
     double porcentaje = 0;
     QString tendencia = QStringLiteral("igual");
 
@@ -70,25 +74,34 @@ QString trabajosConGastos(int n);
 struct PuntoEvolucion
 {
     QDate mes;
-    double costos = 0;
-    double ganancia = 0;
+    Dinero costos;
+    Dinero ganancia;
 
     static PuntoEvolucion fromResumen(const QDate& mes, const QVariantMap& resumen);
 };
 
 struct ResumenEvolucion
 {
-    double promedio = 0;
+    Dinero promedio; // halves away from zero
     int mejorMes = -1; // largest profit, the earlier month on a tie
     int mayoresGastos = -1; // largest costs, the earlier month on a tie
 };
 ResumenEvolucion resumir(const QList<PuntoEvolucion>& puntos);
 
-// The tallest bar of the chart.
+// The height of the chart from its lowest loss to its highest bar.
 constexpr double AlturaMaxima = 220;
-// The largest magnitude of every profit and cost, 1 when all are 0.
-double escala(const QList<PuntoEvolucion>& puntos);
-// |valor| / escala × 220, never below a 3-pixel stub nor above 220.
-double alturaBarra(double valor, double escala);
+// What the chart spans: the largest profit or cost above its zero line, the largest loss below it.
+struct Escala
+{
+    Dinero arriba;
+    Dinero abajo;
+    // The whole span, 1 cent when every figure is 0.
+    Dinero total() const;
+    // How far the zero line sits above the bottom of the chart: 0 without losses.
+    double lineaCero() const;
+};
+Escala escala(const QList<PuntoEvolucion>& puntos);
+// |valor| / span × 220, never below a 3-pixel stub nor above 220. A loss is drawn below the zero line.
+double alturaBarra(Dinero valor, const Escala& escala);
 
 } // namespace Ganancias

@@ -12,9 +12,6 @@ namespace IngresosAritmetica {
 
 namespace {
 
-// Money amounts below half a cent are rounding noise, not a change.
-constexpr double kBanda = 0.005;
-
 // `fecha`, or `created_at` only when `fecha` is missing or null (an empty `fecha` stays empty).
 QString fechaTexto(const QJsonObject& presupuesto)
 {
@@ -55,6 +52,25 @@ double leerNumero(const QVariant& value)
     return ok && std::isfinite(d) ? d : 0.0;
 }
 
+Dinero leerDinero(const QVariant& value)
+{
+    if (value.typeId() == qMetaTypeId<Dinero>()) {
+        return value.value<Dinero>();
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Dinero::leerJson(QJsonValue(value.toDouble()));
+    default:
+        break;
+    }
+    return Dinero::desdeDecimal(value.toString()).value_or(Dinero());
+}
+
 QString periodoKey(int year, int month)
 {
     return u"%1-%2"_s.arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
@@ -62,29 +78,31 @@ QString periodoKey(int year, int month)
 
 QVariantMap CostosMes::toMap() const
 {
-    return {{u"materiales"_s, materiales},   {u"ayudante"_s, ayudante},
-            {u"combustible"_s, combustible}, {u"peajes"_s, peajes},
-            {u"comidas"_s, comidas},         {u"otros"_s, otros},
-            {u"total"_s, total()},           {u"presupuestos_computados"_s, presupuestosComputados}};
+    return {{u"materiales"_s, QVariant::fromValue(materiales)},
+            {u"ayudante"_s, QVariant::fromValue(ayudante)},
+            {u"combustible"_s, QVariant::fromValue(combustible)},
+            {u"peajes"_s, QVariant::fromValue(peajes)},
+            {u"comidas"_s, QVariant::fromValue(comidas)},
+            {u"otros"_s, QVariant::fromValue(otros)},
+            {u"total"_s, QVariant::fromValue(total())},
+            {u"presupuestos_computados"_s, presupuestosComputados}};
 }
 
 void CobrosReales::sumar(const QJsonObject& presupuesto, const QList<PagoPresupuesto>& pagos)
 {
     // The job's amount, as the payments' balance takes it: `total`, else the older labour field.
-    double total = JsonRead::decimal(presupuesto.value("total"_L1));
-    if (!(total > 0)) {
-        total = JsonRead::decimal(presupuesto.value("mano_obra"_L1));
+    Dinero total = Dinero::leerJson(presupuesto.value("total"_L1));
+    if (!total.esPositivo()) {
+        total = Dinero::leerJson(presupuesto.value("mano_obra"_L1));
     }
     if (!pagos.isEmpty()) {
-        double pagado = 0;
+        Dinero pagado;
         for (const auto& pago : pagos) {
             porPeriodo[periodoKey(pago.fecha.date().year(), pago.fecha.date().month())] += pago.monto;
             pagado += pago.monto;
         }
         // An over-payment owes nothing; it never lowers what other quotes owe.
-        if (total - pagado > 0) {
-            pendiente += total - pagado;
-        }
+        pendiente += (total - pagado).noNegativo();
         return;
     }
     const QString estado = JsonRead::text(presupuesto.value("estado"_L1)).trimmed().toLower();
@@ -107,19 +125,19 @@ CostosMes sumarCostos(const QJsonArray& presupuestos, int month, int year)
         if (!esDelMes(fechaTexto(p), year, month)) {
             continue;
         }
-        const double materiales = JsonRead::decimal(p.value("costo_materiales"_L1));
-        const double ayudante = JsonRead::decimal(p.value("costo_ayudante"_L1));
-        const double combustible = JsonRead::decimal(p.value("costo_combustible"_L1));
-        const double peajes = JsonRead::decimal(p.value("costo_peajes"_L1));
-        const double comidas = JsonRead::decimal(p.value("costo_comidas"_L1));
-        const double otros = JsonRead::decimal(p.value("costo_otros"_L1));
+        const Dinero materiales = Dinero::leerJson(p.value("costo_materiales"_L1));
+        const Dinero ayudante = Dinero::leerJson(p.value("costo_ayudante"_L1));
+        const Dinero combustible = Dinero::leerJson(p.value("costo_combustible"_L1));
+        const Dinero peajes = Dinero::leerJson(p.value("costo_peajes"_L1));
+        const Dinero comidas = Dinero::leerJson(p.value("costo_comidas"_L1));
+        const Dinero otros = Dinero::leerJson(p.value("costo_otros"_L1));
         c.materiales += materiales;
         c.ayudante += ayudante;
         c.combustible += combustible;
         c.peajes += peajes;
         c.comidas += comidas;
         c.otros += otros;
-        if (materiales + ayudante + combustible + peajes + comidas + otros > 0) {
+        if ((materiales + ayudante + combustible + peajes + comidas + otros).esPositivo()) {
             ++c.presupuestosComputados;
         }
     }
@@ -131,41 +149,43 @@ void corregir(QVariantMap& resumen, int year, int month, const CobrosReales& cob
     const int yearAnterior = month == 1 ? year - 1 : year;
     const int mesAnterior = month == 1 ? 12 : month - 1;
 
-    const double ingresos = cobros.totalMes(year, month);
-    resumen[u"ingresos"_s] = ingresos;
-    resumen[u"cobrado"_s] = ingresos;
-    resumen[u"pendiente_cobro"_s] = cobros.pendiente;
+    const Dinero ingresos = cobros.totalMes(year, month);
+    resumen[u"ingresos"_s] = QVariant::fromValue(ingresos);
+    resumen[u"cobrado"_s] = QVariant::fromValue(ingresos);
+    resumen[u"pendiente_cobro"_s] = QVariant::fromValue(cobros.pendiente);
     const QVariant backend = resumen.value(u"comparacion_mes_anterior"_s);
     QVariantMap comparacion = backend.typeId() == QMetaType::QVariantMap ? backend.toMap() : QVariantMap();
-    comparacion[u"ingresos_mes_anterior"_s] = cobros.totalMes(yearAnterior, mesAnterior);
+    const Dinero ingresosAnteriores = cobros.totalMes(yearAnterior, mesAnterior);
+    comparacion[u"ingresos_mes_anterior"_s] = QVariant::fromValue(ingresosAnteriores);
     resumen[u"comparacion_mes_anterior"_s] = comparacion;
 
     const CostosMes costos = sumarCostos(presupuestos, month, year);
     const CostosMes costosAnteriores = sumarCostos(presupuestos, mesAnterior, yearAnterior);
 
-    const double g0 = leerNumero(resumen.value(u"ingresos"_s));
-    const double i0 = leerNumero(comparacion.value(u"ingresos_mes_anterior"_s));
-    const double anterior = i0 - costosAnteriores.total();
-    const double ganancia = g0 - costos.total();
-    const double diferencia = ganancia - anterior;
+    const Dinero anterior = ingresosAnteriores - costosAnteriores.total();
+    const Dinero ganancia = ingresos - costos.total();
+    const Dinero diferencia = ganancia - anterior;
 
+    // Compared in whole cents, as the backend does: equal profits are "igual", never a rounding
+    // residue blown up into a percentage, and a month without profit to compare with says so.
     double porcentaje = 0;
     QString tendencia;
-    if (anterior != 0) {
+    if (!anterior.esCero()) {
         // Against the magnitude, so a loss turning into a profit reads as a rise.
-        porcentaje = diferencia / std::abs(anterior) * 100;
-        tendencia = diferencia > kBanda ? u"subio"_s : diferencia < -kBanda ? u"bajo"_s : u"igual"_s;
+        porcentaje = Dinero::porcentaje(diferencia, anterior.absoluto());
+        tendencia = diferencia.esPositivo() ? u"subio"_s : diferencia.esNegativo() ? u"bajo"_s : u"igual"_s;
     } else {
-        tendencia = ganancia != 0 ? u"sin_referencia"_s : u"igual"_s;
+        tendencia = ganancia.esCero() ? u"igual"_s : u"sin_referencia"_s;
     }
 
     resumen[u"costos"_s] = costos.toMap();
-    resumen[u"ganancia"_s] = ganancia;
-    resumen[u"margen"_s] = g0 > 0 ? ganancia / g0 * 100 : 0.0;
-    resumen[u"comparacion_ganancia_mes_anterior"_s] = QVariantMap{{u"ganancia_mes_anterior"_s, anterior},
-                                                                  {u"diferencia"_s, diferencia},
-                                                                  {u"porcentaje"_s, porcentaje},
-                                                                  {u"tendencia"_s, tendencia}};
+    resumen[u"ganancia"_s] = QVariant::fromValue(ganancia);
+    resumen[u"margen"_s] = ingresos.esPositivo() ? Dinero::porcentaje(ganancia, ingresos) : 0.0;
+    resumen[u"comparacion_ganancia_mes_anterior"_s]
+        = QVariantMap{{u"ganancia_mes_anterior"_s, QVariant::fromValue(anterior)},
+                      {u"diferencia"_s, QVariant::fromValue(diferencia)},
+                      {u"porcentaje"_s, porcentaje},
+                      {u"tendencia"_s, tendencia}};
 }
 
 void completar(QVariantMap& resumen)
@@ -173,13 +193,13 @@ void completar(QVariantMap& resumen)
     if (!resumen.contains(u"costos"_s)) {
         resumen[u"costos"_s] = CostosMes().toMap();
     }
-    const double ingresos = leerNumero(resumen.value(u"ingresos"_s));
-    const double costos = leerNumero(resumen.value(u"costos"_s).toMap().value(u"total"_s));
+    const Dinero ingresos = leerDinero(resumen.value(u"ingresos"_s));
+    const Dinero costos = leerDinero(resumen.value(u"costos"_s).toMap().value(u"total"_s));
     if (!resumen.contains(u"ganancia"_s)) {
-        resumen[u"ganancia"_s] = ingresos - costos;
+        resumen[u"ganancia"_s] = QVariant::fromValue(ingresos - costos);
     }
     if (!resumen.contains(u"margen"_s)) {
-        resumen[u"margen"_s] = ingresos > 0 ? (ingresos - costos) / ingresos * 100 : 0.0;
+        resumen[u"margen"_s] = ingresos.esPositivo() ? Dinero::porcentaje(ingresos - costos, ingresos) : 0.0;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dinero/dinero.h"
 #include "models/pago_presupuesto.h"
 #include "models/presupuesto.h"
 
@@ -16,23 +17,24 @@ namespace PorCobrar {
 struct Pendiente
 {
     Presupuesto presupuesto;
-    double total = 0;
-    double cobrado = 0;
-    double saldo = 0;
+    Dinero total;
+    Dinero cobrado;
+    Dinero saldo;
 };
 
 // Not rejected ("rechazado"/"rechazada" in any case) and worth something: a total, else labour.
 bool sePuedeCobrar(const Presupuesto& presupuesto);
-// The quote's row with its payments, or nothing when it owes 0.009 or less.
+// The quote's row with its payments, or nothing when it owes nothing: the same exact balance as the
+// payments screen, so a quote leaves this list exactly when "Registrar pago" leaves that screen.
 std::optional<Pendiente> fila(const Presupuesto& presupuesto, const QList<PagoPresupuesto>& pagos);
 // Largest balance first.
 void ordenar(QList<Pendiente>& filas);
 
-double saldoTotal(const QList<Pendiente>& filas);
-double cobradoTotal(const QList<Pendiente>& filas);
+Dinero saldoTotal(const QList<Pendiente>& filas);
+Dinero cobradoTotal(const QList<Pendiente>& filas);
 
-// Whole cents, "," before the cents only when there are some: "$ 1.234,50", "$ 1.500", "- $ 20,25".
-QString dinero(double monto);
+// "," before the cents only when there are some: "$ 1.234,50", "$ 1.500", "- $ 20,25".
+QString dinero(Dinero monto);
 // "05/03/2025"
 QString fecha(const QDate& dia);
 
@@ -40,13 +42,12 @@ QString fecha(const QDate& dia);
 QString cliente(const Presupuesto& presupuesto);
 QString numero(const Presupuesto& presupuesto);
 
-// What the amount field starts with: "1500,50" for 1500.5, "1500" for 1500.
-QString montoInicial(double saldo);
-// "." are thousands and "," the decimal point: "1.500" is 1500, "1.500,5" is 1500.5; unreadable is 0.
-double leerMonto(const QString& texto);
-// Why the amount cannot be recorded against the balance, or "" when it can (one cent of tolerance).
-QString rechazo(double monto, double saldo);
+// What the amount field starts with: the exact balance as it is typed, "1.500,50" for 1500,50.
+QString montoInicial(Dinero saldo);
+// Why the amount (as ImporteTecleado reads it) cannot be recorded against the balance, or "" when it
+// can (one cent of tolerance).
+QString rechazo(const std::optional<Dinero>& monto, Dinero saldo);
 // "Pago final" when the amount settles the balance (within a cent), else "Pago parcial".
-QString concepto(double monto, double saldo);
+QString concepto(Dinero monto, Dinero saldo);
 
 } // namespace PorCobrar

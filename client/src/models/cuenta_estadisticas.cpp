@@ -9,7 +9,7 @@ AccountStats AccountStats::fromJson(const QJsonObject& json)
         AccountRead::integer(json.value(QLatin1String("budgets_total"))),
         AccountRead::integer(json.value(QLatin1String("pending"))),
         AccountRead::integer(json.value(QLatin1String("accepted"))),
-        AccountRead::decimal(json.value(QLatin1String("accepted_amount"))),
+        Dinero::leerJson(json.value(QLatin1String("accepted_amount"))),
         AccountRead::decimal(json.value(QLatin1String("acceptance_rate"))),
     };
 }

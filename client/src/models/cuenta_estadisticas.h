@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero/dinero.h"
+
 #include <QJsonObject>
 
 struct AccountStats
@@ -8,7 +10,7 @@ struct AccountStats
     qint64 budgetsTotal = 0;
     qint64 pending = 0;
     qint64 accepted = 0;
-    double acceptedAmount = 0.0;
+    Dinero acceptedAmount;
     double acceptanceRate = 0.0; // a percentage
 
     static AccountStats fromJson(const QJsonObject& json);

@@ -32,18 +32,18 @@ MaterialPresupuesto MaterialPresupuesto::fromJson(const QJsonObject& json)
     m.unidad = JsonRead::text(json.value(QLatin1String("unidad")), QStringLiteral("unidad"));
     const QJsonValue precio = json.value(QLatin1String("precio_unitario"));
     if (!absent(precio)) {
-        m.precioUnitario = decimalText(JsonRead::text(precio));
+        m.precioUnitario = Dinero::desdeJson(precio);
     }
     m.observaciones = JsonRead::text(json.value(QLatin1String("observaciones")));
     return m;
 }
 
-std::optional<double> MaterialPresupuesto::subtotal() const
+std::optional<Dinero> MaterialPresupuesto::subtotal() const
 {
     if (!precioUnitario) {
         return std::nullopt;
     }
-    return Materiales::centavosSubtotal(cantidad, *precioUnitario) / 100.0;
+    return Materiales::subtotal(cantidad, *precioUnitario);
 }
 
 QJsonObject MaterialPresupuesto::toJson(const QString& presupuestoId) const
@@ -54,28 +54,8 @@ QJsonObject MaterialPresupuesto::toJson(const QString& presupuestoId) const
     body.insert(QStringLiteral("descripcion"), descripcion);
     body.insert(QStringLiteral("cantidad"), cantidad);
     body.insert(QStringLiteral("unidad"), unidad);
-    body.insert(QStringLiteral("precio_unitario"), precioUnitario ? QJsonValue(*precioUnitario) : QJsonValue());
+    body.insert(QStringLiteral("precio_unitario"), precioUnitario ? precioUnitario->aJson() : QJsonValue());
     body.insert(QStringLiteral("observaciones"), observaciones);
     return body;
 }
 
-namespace Materiales {
-
-qint64 centavosSubtotal(double cantidad, double precio)
-{
-    // Quantities carry at most six decimals and prices two: on those integers the product is exact.
-    // Whole units and millionths apart keep every step inside 64 bits for any sensible amount.
-    const qint64 micros = std::llround(cantidad * 1e6);
-    const qint64 cents = std::llround(precio * 100.0);
-    const bool negative = (micros < 0) != (cents < 0);
-    const qint64 m = micros < 0 ? -micros : micros;
-    const qint64 c = cents < 0 ? -cents : cents;
-    constexpr qint64 kMillion = 1'000'000;
-    if (c > std::numeric_limits<qint64>::max() / kMillion) {
-        return std::llround(cantidad * precio * 100.0);
-    }
-    const qint64 total = (m / kMillion) * c + ((m % kMillion) * c + kMillion / 2) / kMillion;
-    return negative ? -total : total;
-}
-
-} // namespace Materiales

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero/dinero.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -11,23 +13,20 @@ struct MaterialPresupuesto
     QString descripcion;
     double cantidad = 0.0;
     QString unidad = QStringLiteral("unidad");
-    std::optional<double> precioUnitario;
+    std::optional<Dinero> precioUnitario;
     QString observaciones;
 
     // Lenient: numbers may come as JSON numbers or numeric text, anything else becomes text.
     static MaterialPresupuesto fromJson(const QJsonObject& json);
 
-    // cantidad × precio unitario, rounded to cents; none without a price.
-    std::optional<double> subtotal() const;
+    // cantidad × precio unitario, rounded to cents; none without a price. Throws Dinero::Desborde when
+    // the product does not fit.
+    std::optional<Dinero> subtotal() const;
     // The single-line save body (with `id` and the quote's id).
     QJsonObject toJson(const QString& presupuestoId) const;
 };
 
 namespace Materiales {
 
-// cantidad × precio in whole cents, computed on the decimals as typed (2.5 × 0.1 is exactly 0.25), so
-// adding the lines never drifts. Kept with the line, whose subtotal it is; the list's other rules are in
-// presupuestos/materiales.h.
-qint64 centavosSubtotal(double cantidad, double precio);
 
 } // namespace Materiales

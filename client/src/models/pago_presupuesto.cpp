@@ -30,8 +30,7 @@ PagoPresupuesto PagoPresupuesto::fromJson(const QJsonObject& json, const QDateTi
     p.id = wholeNumber(JsonRead::text(json.value(QLatin1String("id")), QStringLiteral("0")));
     const QString numero = present(json, "comprobante_numero", "id");
     p.comprobanteNumero = wholeNumber(numero.isEmpty() ? QStringLiteral("0") : numero);
-    const QJsonValue monto = json.value(QLatin1String("monto"));
-    p.monto = monto.isDouble() ? monto.toDouble() : JsonRead::decimal(QJsonValue(JsonRead::text(monto)));
+    p.monto = Dinero::leerJson(json.value(QLatin1String("monto")));
     p.fecha = DateFormat::parseBackend(present(json, "fecha", "created_at")).value_or(now);
     p.medioPago = JsonRead::text(json.value(QLatin1String("medio_pago")), QStringLiteral("Otro"));
     p.concepto = JsonRead::text(json.value(QLatin1String("concepto")), QStringLiteral("Pago parcial"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero/dinero.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -10,7 +12,7 @@ struct PagoPresupuesto
 {
     qint64 id = 0;
     qint64 comprobanteNumero = 0; // the receipt number; the id when the backend sends none
-    double monto = 0.0;
+    Dinero monto;
     QDateTime fecha;
     QString medioPago = QStringLiteral("Otro");
     QString concepto = QStringLiteral("Pago parcial");

@@ -108,14 +108,14 @@ Presupuesto Presupuesto::fromApiMap(const QJsonObject& json, const QDateTime& no
     p.trabajo = strictText(json.value(QLatin1String("trabajo")));
     p.materiales = strictText(json.value(QLatin1String("materiales")));
     p.observaciones = strictText(json.value(QLatin1String("observaciones")));
-    p.manoObra = decimal(json.value(QLatin1String("mano_obra")));
-    p.total = decimal(json.value(QLatin1String("total")));
-    p.costoMateriales = decimal(json.value(QLatin1String("costo_materiales")));
-    p.costoAyudante = decimal(json.value(QLatin1String("costo_ayudante")));
-    p.costoCombustible = decimal(json.value(QLatin1String("costo_combustible")));
-    p.costoPeajes = decimal(json.value(QLatin1String("costo_peajes")));
-    p.costoComidas = decimal(json.value(QLatin1String("costo_comidas")));
-    p.costoOtros = decimal(json.value(QLatin1String("costo_otros")));
+    p.manoObra = Dinero::leerJson(json.value(QLatin1String("mano_obra")));
+    p.total = Dinero::leerJson(json.value(QLatin1String("total")));
+    p.costoMateriales = Dinero::leerJson(json.value(QLatin1String("costo_materiales")));
+    p.costoAyudante = Dinero::leerJson(json.value(QLatin1String("costo_ayudante")));
+    p.costoCombustible = Dinero::leerJson(json.value(QLatin1String("costo_combustible")));
+    p.costoPeajes = Dinero::leerJson(json.value(QLatin1String("costo_peajes")));
+    p.costoComidas = Dinero::leerJson(json.value(QLatin1String("costo_comidas")));
+    p.costoOtros = Dinero::leerJson(json.value(QLatin1String("costo_otros")));
     p.estado = strictText(json.value(QLatin1String("estado")), QStringLiteral("Pendiente"));
     p.fecha = readFecha(json, now);
     return p;
@@ -143,12 +143,12 @@ QString Presupuesto::numeroVisible() const
     return numero.trimmed().isEmpty() ? id : numero;
 }
 
-double Presupuesto::importePrincipal() const
+Dinero Presupuesto::importePrincipal() const
 {
-    return total > 0 ? total : manoObra;
+    return total.esPositivo() ? total : manoObra;
 }
 
-double Presupuesto::totalCostos() const
+Dinero Presupuesto::totalCostos() const
 {
     return costoMateriales + costoAyudante + costoCombustible + costoPeajes + costoComidas + costoOtros;
 }
@@ -173,14 +173,14 @@ QJsonObject Presupuesto::toSaveJson() const
         {QStringLiteral("trabajo"), trabajo.trimmed()},
         {QStringLiteral("materiales"), materiales.trimmed()},
         {QStringLiteral("observaciones"), observaciones.trimmed()},
-        {QStringLiteral("mano_obra"), manoObra},
-        {QStringLiteral("total"), total},
-        {QStringLiteral("costo_materiales"), costoMateriales},
-        {QStringLiteral("costo_ayudante"), costoAyudante},
-        {QStringLiteral("costo_combustible"), costoCombustible},
-        {QStringLiteral("costo_peajes"), costoPeajes},
-        {QStringLiteral("costo_comidas"), costoComidas},
-        {QStringLiteral("costo_otros"), costoOtros},
+        {QStringLiteral("mano_obra"), manoObra.aJson()},
+        {QStringLiteral("total"), total.aJson()},
+        {QStringLiteral("costo_materiales"), costoMateriales.aJson()},
+        {QStringLiteral("costo_ayudante"), costoAyudante.aJson()},
+        {QStringLiteral("costo_combustible"), costoCombustible.aJson()},
+        {QStringLiteral("costo_peajes"), costoPeajes.aJson()},
+        {QStringLiteral("costo_comidas"), costoComidas.aJson()},
+        {QStringLiteral("costo_otros"), costoOtros.aJson()},
         {QStringLiteral("estado"), estado},
     };
 }
@@ -195,8 +195,8 @@ QJsonObject Presupuesto::toEstadoJson(const QString& nuevoEstado) const
         {QStringLiteral("trabajo"), trabajo},
         {QStringLiteral("materiales"), materiales},
         {QStringLiteral("observaciones"), observaciones},
-        {QStringLiteral("mano_obra"), manoObra},
-        {QStringLiteral("total"), total},
+        {QStringLiteral("mano_obra"), manoObra.aJson()},
+        {QStringLiteral("total"), total.aJson()},
         {QStringLiteral("estado"), nuevoEstado},
     };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero/dinero.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -33,15 +35,15 @@ struct Presupuesto
     QString trabajo;
     QString materiales;
     QString observaciones;
-    double manoObra = 0.0; // the old price field; new saves send 0
-    double total = 0.0;
+    Dinero manoObra; // the old price field; new saves send 0
+    Dinero total;
     // The private costs: only ever sent back to the backend, never printed nor messaged.
-    double costoMateriales = 0.0;
-    double costoAyudante = 0.0;
-    double costoCombustible = 0.0;
-    double costoPeajes = 0.0;
-    double costoComidas = 0.0;
-    double costoOtros = 0.0;
+    Dinero costoMateriales;
+    Dinero costoAyudante;
+    Dinero costoCombustible;
+    Dinero costoPeajes;
+    Dinero costoComidas;
+    Dinero costoOtros;
     QString estado = QStringLiteral("Pendiente");
     QDateTime fecha;
 
@@ -55,8 +57,9 @@ struct Presupuesto
     // The number when it is not blank, else the id.
     QString numeroVisible() const;
     // `total` when above 0, else `mano_obra`: the amount every screen shows and adds up.
-    double importePrincipal() const;
-    double totalCostos() const;
+    Dinero importePrincipal() const;
+    // Throws Dinero::Desborde only for costs no backend accepts.
+    Dinero totalCostos() const;
 
     EstadoPresupuesto::Kind estadoKind() const { return EstadoPresupuesto::kindOf(estado); }
     // Counted by the summaries: exact lower-cased matches only.

@@ -1,61 +1,39 @@
 #include "presupuestos/cobros.h"
 
 #include "format/money_format.h"
-#include "presupuestos/materiales.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace Cobros {
 
-namespace {
-
-// One cent of tolerance: what was typed may round a little above the balance.
-constexpr double kTolerancia = 0.01;
-
-} // namespace
-
-double totalTrabajo(const Presupuesto& presupuesto)
+Dinero totalTrabajo(const Presupuesto& presupuesto)
 {
     return presupuesto.importePrincipal();
 }
 
-double cobrado(const QList<PagoPresupuesto>& pagos)
+Dinero cobrado(const QList<PagoPresupuesto>& pagos)
 {
-    double sum = 0.0;
+    Dinero sum;
     for (const PagoPresupuesto& p : pagos) {
         sum += p.monto;
     }
     return sum;
 }
 
-double saldo(double totalTrabajo, double cobrado)
+Dinero saldo(Dinero totalTrabajo, Dinero cobrado)
 {
-    const double rest = totalTrabajo - cobrado;
-    return rest > 0 ? rest : 0.0;
+    return (totalTrabajo - cobrado).noNegativo();
 }
 
-std::optional<double> leerMonto(const QString& text)
+QString rechazoMonto(const std::optional<Dinero>& monto, Dinero saldo)
 {
-    QString s;
-    s.reserve(text.size());
-    for (const QChar c : text) {
-        if (c != QLatin1Char('$') && c != QLatin1Char('.') && !c.isSpace()) {
-            s.append(c);
-        }
-    }
-    return Materiales::leerNumero(s);
-}
-
-QString rechazoMonto(const std::optional<double>& monto, double saldo)
-{
-    if (!monto || *monto <= 0) {
+    if (!monto || !monto->esPositivo()) {
         return u"Ingresá un monto válido."_s;
     }
-    if (*monto > saldo + kTolerancia) {
+    if (*monto > saldo + Tolerancia) {
         return u"El pago supera el saldo pendiente ("_s + MoneyFormat::compact(saldo) + u")."_s;
     }
     return {};
@@ -66,20 +44,17 @@ QStringList mediosPago()
     return {u"Efectivo"_s, u"Transferencia"_s, u"Débito"_s, u"Crédito"_s, u"Mercado Pago"_s, u"Otro"_s};
 }
 
-QString montoInicial(double saldo)
+QString montoInicial(Dinero saldo)
 {
-    if (saldo <= 0) {
-        return {};
-    }
-    return QString::number(static_cast<qint64>(std::round(saldo)));
+    return saldo.esPositivo() ? MoneyFormat::editable(saldo) : QString();
 }
 
-QString conceptoInicial(bool hayPagos, double saldo)
+QString conceptoInicial(bool hayPagos, Dinero saldo)
 {
     if (!hayPagos) {
         return u"Anticipo"_s;
     }
-    return saldo > 0 ? u"Pago parcial"_s : u"Pago final"_s;
+    return saldo.esPositivo() ? u"Pago parcial"_s : u"Pago final"_s;
 }
 
 QList<PagoPresupuesto> ordenarRecientes(QList<PagoPresupuesto> pagos)
@@ -93,7 +68,7 @@ QList<PagoPresupuesto> ordenarRecientes(QList<PagoPresupuesto> pagos)
     return pagos;
 }
 
-double pagadoHasta(const QList<PagoPresupuesto>& pagos, qint64 pagoId)
+Dinero pagadoHasta(const QList<PagoPresupuesto>& pagos, qint64 pagoId)
 {
     QList<PagoPresupuesto> ordered = pagos;
     std::stable_sort(ordered.begin(), ordered.end(), [](const PagoPresupuesto& a, const PagoPresupuesto& b) {
@@ -102,7 +77,7 @@ double pagadoHasta(const QList<PagoPresupuesto>& pagos, qint64 pagoId)
         }
         return a.id < b.id;
     });
-    double sum = 0.0;
+    Dinero sum;
     for (const PagoPresupuesto& p : ordered) {
         sum += p.monto;
         if (p.id == pagoId) {

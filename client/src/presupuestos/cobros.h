@@ -12,32 +12,31 @@
 namespace Cobros {
 
 // What the job is worth: `total` when above 0, else `mano_obra`.
-double totalTrabajo(const Presupuesto& presupuesto);
-double cobrado(const QList<PagoPresupuesto>& pagos);
-// Total minus collected, never below 0.
-double saldo(double totalTrabajo, double cobrado);
+Dinero totalTrabajo(const Presupuesto& presupuesto);
+// Throws Dinero::Desborde past 64 bits of cents.
+Dinero cobrado(const QList<PagoPresupuesto>& pagos);
+// Total minus collected, never below 0. A quote is settled exactly when this is 0 cents.
+Dinero saldo(Dinero totalTrabajo, Dinero cobrado);
 
-// The amount typed in the payment dialog: "$" and blanks ignored, every "." dropped (thousands), then
-// "," read as the decimal point. "15.000" is 15000 and "1.500,50" is 1500.5. Nothing when the text does
-// not read as a number ("abc", "15mil", "").
-std::optional<double> leerMonto(const QString& text);
-// Why an amount cannot be recorded against the balance, or "" when it can: not a number or not above 0,
-// or more than one cent over the balance.
-QString rechazoMonto(const std::optional<double>& monto, double saldo);
+// The one cent an amount may exceed the balance by.
+inline constexpr Dinero Tolerancia = Dinero::centavos(1);
+// Why an amount (as ImporteTecleado reads it) cannot be recorded against the balance, or "" when it
+// can: refused or not above 0, or more than one cent over the balance.
+QString rechazoMonto(const std::optional<Dinero>& monto, Dinero saldo);
 
 // The payment methods, in the order the dialogs offer them.
 QStringList mediosPago();
 
-// The dialog's first amount: the balance in whole pesos without separators, "" when there is none.
-QString montoInicial(double saldo);
+// The dialog's first amount: the exact balance as it is typed ("15.000,50"), "" when there is none.
+QString montoInicial(Dinero saldo);
 // "Anticipo" before any payment, then "Pago parcial" while something is owed, else "Pago final".
-QString conceptoInicial(bool hayPagos, double saldo);
+QString conceptoInicial(bool hayPagos, Dinero saldo);
 
 // Newest date first (the same date: the later recorded first).
 QList<PagoPresupuesto> ordenarRecientes(QList<PagoPresupuesto> pagos);
 // The sum of the payments up to and including `pagoId`, walking them oldest date first and, on one
 // date, by id; all of them when none has that id.
-double pagadoHasta(const QList<PagoPresupuesto>& pagos, qint64 pagoId);
+Dinero pagadoHasta(const QList<PagoPresupuesto>& pagos, qint64 pagoId);
 
 // 7 gives "000007".
 QString numeroComprobante(qint64 numero);

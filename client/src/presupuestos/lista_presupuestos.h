@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dinero/dinero.h"
 #include "models/presupuesto.h"
 
 #include <QDate>
@@ -57,7 +58,7 @@ struct ResumenPresupuestos
     int presupuestos = 0;
     int pendientes = 0;
     int aceptados = 0;
-    double totalAceptado = 0.0;
+    Dinero totalAceptado;
 };
 
 // The loaded quotes with the keys the search, filters and orders need, worked out once per load so
@@ -90,7 +91,7 @@ private:
         QString estado; // lower-cased
         qint64 fecha = 0; // ms since the epoch
         QDate dia;
-        double importe = 0.0;
+        Dinero importe;
     };
 
     const std::vector<int>& ordenados(OrdenPresupuestos orden) const;

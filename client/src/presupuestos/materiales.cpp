@@ -1,5 +1,8 @@
 #include "presupuestos/materiales.h"
 
+#include "dinero/importe_tecleado.h"
+#include "format/money_format.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -28,15 +31,45 @@ QString notacionDecimal(double value)
     return s;
 }
 
-double totalValorizado(const QList<MaterialPresupuesto>& lineas)
+Dinero subtotal(double cantidad, Dinero precio)
 {
-    qint64 cents = 0;
+    // The quantity as the backend holds it, in millionths; a quantity past 64 bits of them cannot be held.
+    const double scaled = std::round(cantidad * 1e6);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
+        throw Dinero::Desborde();
+    }
+    // 128 bits hold any 64-bit quantity times any 64-bit price.
+    __extension__ using Ancho = __int128;
+    const Ancho micros = static_cast<qint64>(scaled);
+    const Ancho product = micros * precio.enCentavos();
+    const Ancho magnitude = product < 0 ? -product : product;
+    const Ancho cents = (magnitude + 500'000) / 1'000'000;
+    if (cents > std::numeric_limits<qint64>::max()) {
+        throw Dinero::Desborde();
+    }
+    const qint64 whole = static_cast<qint64>(cents);
+    return Dinero::centavos(product < 0 ? -whole : whole);
+}
+
+Dinero totalValorizado(const QList<MaterialPresupuesto>& lineas)
+{
+    Dinero total;
     for (const MaterialPresupuesto& m : lineas) {
         if (m.precioUnitario) {
-            cents += centavosSubtotal(m.cantidad, *m.precioUnitario);
+            total += subtotal(m.cantidad, *m.precioUnitario);
         }
     }
-    return static_cast<double>(cents) / 100.0;
+    return total;
+}
+
+QString textoImporte(const std::function<std::optional<Dinero>()>& importe, const QString& sinPrecio)
+{
+    try {
+        const std::optional<Dinero> valor = importe();
+        return valor ? MoneyFormat::decimal(*valor) : sinPrecio;
+    } catch (const Dinero::Desborde&) {
+        return Dinero::mensajeDesborde();
+    }
 }
 
 QString cantidadPdf(double cantidad)
@@ -55,9 +88,16 @@ QString nombreArchivo(const QString& cliente, bool valorizada)
     return (valorizada ? u"lista_materiales_valorizada_"_s : u"lista_materiales_"_s) + parte + u".pdf"_s;
 }
 
-std::optional<double> leerPrecio(const QString& text)
+Result<std::optional<Dinero>, ErrorMessage> leerPrecio(const QString& text)
 {
-    return leerNumero(text);
+    if (ImporteTecleado::vacio(text)) {
+        return std::optional<Dinero>();
+    }
+    const std::optional<Dinero> precio = ImporteTecleado::leer(text);
+    if (!precio) {
+        return ErrorMessage{ImporteTecleado::mensajeInvalido()};
+    }
+    return std::optional<Dinero>(*precio);
 }
 
 QString leerUnidad(const QString& text)
@@ -81,7 +121,11 @@ Result<QList<MaterialPresupuesto>, ErrorMessage> lineasDelLote(const QList<FilaL
         m.descripcion = fila.descripcion.trimmed();
         m.cantidad = *cantidad;
         m.unidad = leerUnidad(fila.unidad);
-        m.precioUnitario = leerPrecio(fila.precio);
+        const auto precio = leerPrecio(fila.precio);
+        if (!precio.ok()) {
+            return precio.error();
+        }
+        m.precioUnitario = precio.value();
         lineas.append(m);
     }
     if (lineas.isEmpty()) {

@@ -3,8 +3,11 @@
 #include "api/result.h"
 #include "models/material_presupuesto.h"
 
+#include "dinero/dinero.h"
+
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The rules of a quote's material list, shared by its screen, its dialogs and its PDF.
@@ -15,10 +18,16 @@ std::optional<double> leerNumero(const QString& text);
 // The shortest decimal that reads back as the same number, always with a decimal: 3.0, 2.5, 0.25.
 QString notacionDecimal(double value);
 
-// centavosSubtotal(cantidad, precio), a line's subtotal in whole cents, comes with the line
-// (models/material_presupuesto.h).
-// The sum of the subtotals that exist; lines without price add nothing.
-double totalValorizado(const QList<MaterialPresupuesto>& lineas);
+// cantidad × precio in whole cents, halves away from zero, computed on the quantity's millionths (the
+// backend keeps six decimals) so 2.5 × 0,10 is exactly 0,25 and adding the lines never drifts.
+// Throws Dinero::Desborde when the product does not fit: the backend accepts a billion units at a
+// trillion pesos each.
+Dinero subtotal(double cantidad, Dinero precio);
+// The sum of the subtotals that exist; lines without price add nothing. Throws Dinero::Desborde.
+Dinero totalValorizado(const QList<MaterialPresupuesto>& lineas);
+// What the screen and the priced PDF print for an amount: the decimal pesos text, the missing mark for
+// no price, or the overflow message instead of a wrong figure.
+QString textoImporte(const std::function<std::optional<Dinero>()>& importe, const QString& sinPrecio);
 
 // The PDF's quantity: whole numbers without decimals (3), others with two (2.50).
 QString cantidadPdf(double cantidad);
@@ -34,11 +43,12 @@ struct FilaLote
     QString unidad;
     QString precio;
 };
-// The new lines to save from the rows: rows without description are skipped; no row left, or a
-// quantity that is not a number above 0, is refused with the dialog's message.
+// The new lines to save from the rows: rows without description are skipped; no row left, a quantity
+// that is not a number above 0, or a price that is not an amount, is refused with the dialog's message.
 Result<QList<MaterialPresupuesto>, ErrorMessage> lineasDelLote(const QList<FilaLote>& filas);
-// The price field: none when blank or not a number.
-std::optional<double> leerPrecio(const QString& text);
+// The price field, read as every amount field: none when blank; refused (the dialog's message) when
+// it does not read as an amount.
+Result<std::optional<Dinero>, ErrorMessage> leerPrecio(const QString& text);
 // The unit field trimmed, "unidad" when blank.
 QString leerUnidad(const QString& text);
 

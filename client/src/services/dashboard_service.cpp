@@ -3,6 +3,7 @@
 #include "api/api_client.h"
 #include "api/json_readers.h"
 #include "api/session_store.h"
+#include "dinero/dinero.h"
 
 #include <QJsonObject>
 #include <array>
@@ -28,7 +29,7 @@ QVariantMap DashboardService::vacio()
         map.insert(QLatin1String(key), qint64(0));
     }
     for (const char* key : kAmounts) {
-        map.insert(QLatin1String(key), 0.0);
+        map.insert(QLatin1String(key), QVariant::fromValue(Dinero()));
     }
     return map;
 }
@@ -47,7 +48,7 @@ QVariantMap DashboardService::leer(int status, const QJsonValue& json)
         map.insert(QLatin1String(key), JsonRead::integer(s.value(QLatin1String(key))));
     }
     for (const char* key : kAmounts) {
-        map.insert(QLatin1String(key), JsonRead::decimal(s.value(QLatin1String(key))));
+        map.insert(QLatin1String(key), QVariant::fromValue(Dinero::leerJson(s.value(QLatin1String(key)))));
     }
     return map;
 }

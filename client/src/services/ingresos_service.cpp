@@ -28,11 +28,15 @@ ApiRequest pedido(const QString& path)
 void terminar(const Promesa& promesa, QVariantMap resumen, int year, int month,
               const std::optional<IngresosAritmetica::CobrosReales>& cobros, const QJsonArray& presupuestos)
 {
-    if (cobros) {
-        IngresosAritmetica::corregir(resumen, year, month, *cobros, presupuestos);
+    try {
+        if (cobros) {
+            IngresosAritmetica::corregir(resumen, year, month, *cobros, presupuestos);
+        }
+        IngresosAritmetica::completar(resumen);
+        promesa->addResult(IngresosResult(resumen));
+    } catch (const Dinero::Desborde&) {
+        promesa->addResult(IngresosResult(ErrorMessage{Dinero::mensajeDesborde()}));
     }
-    IngresosAritmetica::completar(resumen);
-    promesa->addResult(IngresosResult(resumen));
     promesa->finish();
 }
 
@@ -61,10 +65,16 @@ void corregirConCobros(ApiClient* api, const Promesa& promesa, const QVariantMap
         .then([promesa, resumen, year, month, presupuestos, conId](const QList<QFuture<PagosResult>>& hechos) {
             IngresosAritmetica::CobrosReales cobros;
             // Summed in list order once all are in, so the order of arrival never changes a figure.
-            for (qsizetype i = 0; i < hechos.size(); ++i) {
-                if (hechos[i].resultCount() > 0 && hechos[i].result().ok()) {
-                    cobros.sumar(conId[i], hechos[i].result().value());
+            try {
+                for (qsizetype i = 0; i < hechos.size(); ++i) {
+                    if (hechos[i].resultCount() > 0 && hechos[i].result().ok()) {
+                        cobros.sumar(conId[i], hechos[i].result().value());
+                    }
                 }
+            } catch (const Dinero::Desborde&) {
+                promesa->addResult(IngresosResult(ErrorMessage{Dinero::mensajeDesborde()}));
+                promesa->finish();
+                return;
             }
             terminar(promesa, resumen, year, month, cobros, presupuestos);
         });

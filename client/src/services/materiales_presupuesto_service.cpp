@@ -58,7 +58,7 @@ QFuture<MaterialEscrituraResult> MaterialesPresupuestoService::guardarVarios(con
             {u"descripcion"_s, m.descripcion},
             {u"cantidad"_s, m.cantidad},
             {u"unidad"_s, m.unidad},
-            {u"precio_unitario"_s, m.precioUnitario ? QJsonValue(*m.precioUnitario) : QJsonValue()},
+            {u"precio_unitario"_s, m.precioUnitario ? m.precioUnitario->aJson() : QJsonValue()},
             {u"observaciones"_s, u""_s},
         });
     }

@@ -43,12 +43,12 @@ QFuture<PagosResult> PagosService::listar(const QString& presupuestoId) const
 
 QFuture<PagoEscrituraResult> PagosService::registrar(const QString& concepto, const QDate& fecha,
                                                      const QString& medioPago, const QString& observaciones,
-                                                     const QString& presupuestoId, double monto) const
+                                                     const QString& presupuestoId, Dinero monto) const
 {
     const QString dia = u"%1-%2-%3"_s.arg(fecha.year(), 4, 10, QLatin1Char('0'))
                             .arg(fecha.month(), 2, 10, QLatin1Char('0'))
                             .arg(fecha.day(), 2, 10, QLatin1Char('0'));
-    const QJsonObject body{{u"presupuesto_id"_s, presupuestoId}, {u"monto"_s, monto},
+    const QJsonObject body{{u"presupuesto_id"_s, presupuestoId}, {u"monto"_s, monto.aJson()},
                            {u"fecha"_s, dia},                    {u"medio_pago"_s, medioPago},
                            {u"concepto"_s, concepto},            {u"observaciones"_s, observaciones}};
     return escribir(m_api, u"presupuestos/pagos/save.php"_s, body, u"No se pudo registrar el pago."_s);

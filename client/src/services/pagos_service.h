@@ -26,7 +26,7 @@ public:
     // The receipt number is the backend's.
     QFuture<PagoEscrituraResult> registrar(const QString& concepto, const QDate& fecha, const QString& medioPago,
                                            const QString& observaciones, const QString& presupuestoId,
-                                           double monto) const;
+                                           Dinero monto) const;
     QFuture<PagoEscrituraResult> eliminar(qint64 id) const;
 
 private:

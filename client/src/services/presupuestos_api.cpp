@@ -95,38 +95,40 @@ QFuture<EscrituraResult> eliminar(ApiClient* api, const QString& id)
                     QStringLiteral("No se pudo eliminar el presupuesto"));
 }
 
-double leerCobrado(const QJsonObject& body)
+Dinero leerCobrado(const QJsonObject& body)
 {
     auto primero = [](const QJsonObject& object, std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
             const auto it = object.constFind(QLatin1String(key));
             if (it != object.constEnd()) {
-                bool ok = false;
-                const double value = JsonRead::text(*it).trimmed().toDouble(&ok);
-                return ok && std::isfinite(value) ? value : 0.0;
+                return Dinero::leerJson(*it);
             }
         }
-        return 0.0;
+        return Dinero();
     };
     const QJsonValue pagos = body.value(QLatin1String("pagos"));
     if (!pagos.isArray()) {
         return primero(body, {"total_cobrado", "cobrado", "total_pagado"});
     }
-    double total = 0.0;
-    for (const QJsonValue& pago : pagos.toArray()) {
-        if (pago.isObject()) {
-            total += primero(pago.toObject(), {"monto", "importe", "amount", "valor"});
+    Dinero total;
+    try {
+        for (const QJsonValue& pago : pagos.toArray()) {
+            if (pago.isObject()) {
+                total += primero(pago.toObject(), {"monto", "importe", "amount", "valor"});
+            }
         }
+    } catch (const Dinero::Desborde&) {
+        return Dinero();
     }
     return total;
 }
 
-QFuture<double> cobrado(ApiClient* api, const QString& presupuestoId)
+QFuture<Dinero> cobrado(ApiClient* api, const QString& presupuestoId)
 {
     ApiRequest request = ApiRequest::get(CallStyle::Screen, QStringLiteral("presupuestos/pagos/list.php"));
     request.addQuery(QStringLiteral("presupuesto_id"), presupuestoId);
     return api->send(request).then(
-        [](const ApiResult& result) { return result.ok() ? leerCobrado(result.body) : 0.0; });
+        [](const ApiResult& result) { return result.ok() ? leerCobrado(result.body) : Dinero(); });
 }
 
 } // namespace PresupuestosApi

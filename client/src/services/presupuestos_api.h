@@ -28,8 +28,9 @@ QFuture<EscrituraResult> cambiarEstado(ApiClient* api, const Presupuesto& presup
 QFuture<EscrituraResult> eliminar(ApiClient* api, const QString& id);
 
 // What has been collected on a quote; 0 on any failure, without a message.
-QFuture<double> cobrado(ApiClient* api, const QString& presupuestoId);
-// The collected amount in a payments answer: the `pagos` amounts, else a total key.
-double leerCobrado(const QJsonObject& body);
+QFuture<Dinero> cobrado(ApiClient* api, const QString& presupuestoId);
+// The collected amount in a payments answer: the `pagos` amounts, else a total key; 0 for a sum
+// past 64 bits of cents, like any other failure.
+Dinero leerCobrado(const QJsonObject& body);
 
 } // namespace PresupuestosApi

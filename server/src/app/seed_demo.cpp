@@ -109,6 +109,9 @@ void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& optio
     std::mt19937 rng(options.seed);
     // Payments and materials draw from their own sequence, so the quotes stay what they always were.
     std::mt19937 cobrosRng(options.seed ^ 0x9a605u);
+    // Real prices and costs carry cents; they come from a third sequence for the same reason.
+    std::mt19937 centavosRng(options.seed ^ 0xce475u);
+    auto centavos = [&](std::int64_t cents) { return cents > 0 ? cents + pick(centavosRng, 1, 99) : cents; };
     const auto now = util::nowSeconds();
     const std::int64_t span = 548LL * 24 * 3600; // eighteen months
 
@@ -153,12 +156,14 @@ void seedDemo(store::Database& db, std::int64_t userId, const SeedOptions& optio
                                            : roll < 42 ? "Aceptado"
                                            : roll < 50 ? "En ejecución"
                                                        : "Finalizado");
-            const std::int64_t total = pick(rng, t.minK, t.maxK) * 100'000; // whole thousands, in cents
-            const std::int64_t materiales = t.materiales[0] ? total * pick(rng, 20, 45) / 100 : 0;
-            const std::int64_t ayudante = pick(rng, 0, 2) == 0 ? total * pick(rng, 5, 15) / 100 : 0;
-            const std::int64_t combustible = pick(rng, 3, 25) * 100'000 / 10;
-            const std::int64_t peajes = pick(rng, 0, 3) == 0 ? pick(rng, 1, 4) * 120'000 : 0;
-            const std::int64_t comidas = pick(rng, 0, 2) == 0 ? pick(rng, 5, 15) * 100'000 / 10 : 0;
+            // Thousands of pesos and some cents, in cents.
+            const std::int64_t total = centavos(pick(rng, t.minK, t.maxK) * 100'000);
+            const std::int64_t materiales = centavos(t.materiales[0] ? total * pick(rng, 20, 45) / 100 / 100 * 100 : 0);
+            const std::int64_t ayudante
+                = centavos(pick(rng, 0, 2) == 0 ? total * pick(rng, 5, 15) / 100 / 100 * 100 : 0);
+            const std::int64_t combustible = centavos(pick(rng, 3, 25) * 100'000 / 10);
+            const std::int64_t peajes = centavos(pick(rng, 0, 3) == 0 ? pick(rng, 1, 4) * 120'000 : 0);
+            const std::int64_t comidas = centavos(pick(rng, 0, 2) == 0 ? pick(rng, 5, 15) * 100'000 / 10 : 0);
             const Client* client = clients.empty() ? nullptr : &clients[pick(rng, 0, clients.size() - 1)];
             const auto numero = api::nextCounter(c, userId, "presupuesto");
             auto row = c.queryOne(

@@ -155,7 +155,7 @@ UsuarioDetalleSheet::UsuarioDetalleSheet(QWidget* anchor, const QJsonObject& u, 
          tile(QStringLiteral("request_quote"), Theme::main().accent, QStringLiteral("Presupuestos"),
               QString::number(entero(presupuestos, "total"))),
          tile(QStringLiteral("attach_money"), Theme::orange(), QStringLiteral("Presupuestado"),
-              MoneyFormat::spaced(JsonRead::decimal(presupuestos.value(QLatin1String("amount_total"))))),
+              MoneyFormat::spaced(Dinero::leerJson(presupuestos.value(QLatin1String("amount_total"))))),
          tile(QStringLiteral("upload_file"), Theme::purple(), QStringLiteral("Aportes"),
               QString::number(entero(aportes, "total")))});
     column->addWidget(tiles);

@@ -335,9 +335,9 @@ int DetalleClienteScreen::enEjecucion() const
     }));
 }
 
-double DetalleClienteScreen::totalPresupuestado() const
+Dinero DetalleClienteScreen::totalPresupuestado() const
 {
-    double total = 0.0;
+    Dinero total;
     for (const Presupuesto& p : m_presupuestos) {
         total += p.importePrincipal();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/app_context.h"
+#include "dinero/dinero.h"
 #include "models/cliente.h"
 #include "models/presupuesto.h"
 
@@ -38,7 +39,7 @@ public:
 
     int aceptados() const;
     int enEjecucion() const;
-    double totalPresupuestado() const;
+    Dinero totalPresupuestado() const;
     QString summaryValue(int index) const;
 
     QPushButton* button(const QString& objectName) const;

@@ -1,5 +1,6 @@
 #include "screens/cuenta/mi_cuenta_screen.h"
 
+#include "format/money_format.h"
 #include "api/api_client.h"
 #include "api/async.h"
 #include "cuenta/cuenta_reglas.h"
@@ -388,7 +389,7 @@ void MiCuentaScreen::mostrarCuenta(const AccountModel& account, const QJsonObjec
         QString::number(s.accepted),
         QString::number(s.pending),
         QString::number(s.acceptanceRate, 'f', 1) + u"%"_s,
-        argentina.toCurrencyString(s.acceptedAmount, u"$"_s),
+        MoneyFormat::spaced(s.acceptedAmount),
     };
     for (int i = 0; i < m_tiles.size(); ++i) {
         m_tiles[i]->setValue(values[i]);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,7 +49,10 @@ int GraficoEvolucion::margenGrupo() const
 int GraficoEvolucion::anchoEje() const
 {
     const QFontMetrics fm(Theme::font(11));
-    return fm.horizontalAdvance(Ganancias::formatearDinero(Ganancias::escala(m_puntos))) + 10;
+    const Ganancias::Escala e = Ganancias::escala(m_puntos);
+    return std::max(fm.horizontalAdvance(Ganancias::formatearDinero(e.arriba)),
+                    fm.horizontalAdvance(Ganancias::formatearDinero(-e.abajo)))
+         + 10;
 }
 
 QSize GraficoEvolucion::minimumSizeHint() const
@@ -68,8 +72,9 @@ QList<GraficoEvolucion::Barra> GraficoEvolucion::barras() const
     if (m_puntos.isEmpty()) {
         return out;
     }
-    const double m = Ganancias::escala(m_puntos);
-    const double base = kArriba + Ganancias::AlturaMaxima;
+    const Ganancias::Escala m = Ganancias::escala(m_puntos);
+    // Profits and costs rise from the zero line; a loss hangs below it.
+    const double base = kArriba + Ganancias::AlturaMaxima - m.lineaCero();
     // Spare width goes evenly to the months, so a wide window spreads them out.
     const double ancho = double(width() - anchoEje()) / double(m_puntos.size());
     for (int i = 0; i < m_puntos.size(); ++i) {
@@ -79,7 +84,8 @@ QList<GraficoEvolucion::Barra> GraficoEvolucion::barras() const
         const double hG = Ganancias::alturaBarra(p.ganancia, m);
         const double hC = Ganancias::alturaBarra(p.costos, m);
         const QString mes = Ganancias::mesEvolucion(p.mes, true);
-        out.append({QRectF(x, base - hG, AnchoBarra, hG), p.ganancia >= 0 ? Theme::green() : Theme::danger(),
+        const bool perdida = p.ganancia.esNegativo();
+        out.append({QRectF(x, perdida ? base : base - hG, AnchoBarra, hG), perdida ? Theme::danger() : Theme::green(),
                     mes + u"\nGanancia: "_s + Ganancias::formatearDinero(p.ganancia)});
         out.append({QRectF(x + AnchoBarra + Separacion, base - hC, AnchoBarra, hC), amarillo(),
                     mes + u"\nGastos: "_s + Ganancias::formatearDinero(p.costos)});
@@ -91,7 +97,8 @@ QString GraficoEvolucion::tooltipAt(const QPointF& pos) const
 {
     for (const Barra& b : barras()) {
         // A stub is hard to hit: the whole column above it counts.
-        if (pos.x() >= b.rect.left() && pos.x() <= b.rect.right() && pos.y() <= b.rect.bottom()) {
+        if (pos.x() >= b.rect.left() && pos.x() <= b.rect.right()
+            && pos.y() <= std::max(b.rect.bottom(), kArriba + Ganancias::AlturaMaxima)) {
             return b.tooltip;
         }
     }
@@ -118,19 +125,23 @@ void GraficoEvolucion::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double base = kArriba + Ganancias::AlturaMaxima;
-    const double m = Ganancias::escala(m_puntos);
+    const double fondo = kArriba + Ganancias::AlturaMaxima;
+    const Ganancias::Escala m = Ganancias::escala(m_puntos);
+    const double base = fondo - m.lineaCero();
 
-    // The scale: the top value, its half and zero, with faint lines across.
+    // The scale: the top value, zero and, with losses, the deepest loss, with faint lines across.
     p.setFont(Theme::font(11));
     const QColor tenue = Theme::main().textSecondary;
-    for (const double f : {1.0, 0.5, 0.0}) {
-        const double y = base - f * Ganancias::AlturaMaxima;
-        p.setPen(QPen(Theme::main().border, 1));
+    QList<std::pair<double, Dinero>> marcas{{kArriba, m.arriba}, {base, Dinero()}};
+    if (m.abajo.esPositivo()) {
+        marcas.append({fondo, -m.abajo});
+    }
+    for (const auto& [y, valor] : marcas) {
+        p.setPen(QPen(valor.esCero() ? Theme::main().textSecondary : Theme::main().border, 1));
         p.drawLine(QPointF(anchoEje(), y), QPointF(width(), y));
         p.setPen(tenue);
         p.drawText(QRectF(0, y - 8, anchoEje() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   Ganancias::formatearDinero(m * f));
+                   Ganancias::formatearDinero(valor));
     }
 
     const QList<Barra> todas = barras();
@@ -143,7 +154,7 @@ void GraficoEvolucion::paintEvent(QPaintEvent*)
     p.setFont(Theme::font(12, QFont::DemiBold));
     for (int i = 0; i < m_puntos.size(); ++i) {
         const QRectF ganancia = todas[2 * i].rect;
-        const QRectF grupo(ganancia.left() - 10, base + 6, 2 * AnchoBarra + Separacion + 20, 18);
+        const QRectF grupo(ganancia.left() - 10, fondo + 6, 2 * AnchoBarra + Separacion + 20, 18);
         p.drawText(grupo, Qt::AlignCenter, Ganancias::mesEvolucion(m_puntos[i].mes, false));
     }
 }

@@ -30,9 +30,9 @@ namespace {
 
 constexpr int MaxContentWidth = 900;
 
-QString colorDe(double ganancia)
+QString colorDe(Dinero ganancia)
 {
-    return Theme::css(ganancia >= 0 ? Theme::green() : Theme::danger());
+    return Theme::css(ganancia.esNegativo() ? Theme::danger() : Theme::green());
 }
 
 } // namespace
@@ -336,21 +336,21 @@ void IngresosScreen::cambiarMes(int delta)
 void IngresosScreen::mostrar(const QVariantMap& resumen)
 {
     m_resumen = resumen;
-    using IngresosAritmetica::leerNumero;
-    const double ganancia = leerNumero(resumen.value(u"ganancia"_s));
+    using IngresosAritmetica::leerDinero;
+    const Dinero ganancia = leerDinero(resumen.value(u"ganancia"_s));
     const Ganancias::Costos costos = Ganancias::Costos::fromDynamic(resumen.value(u"costos"_s));
 
     auto* heroValor = findChild<QLabel*>(u"gananciaLabel"_s);
     heroValor->setText(Ganancias::formatearDinero(ganancia));
     heroValor->setStyleSheet(u"font-size: 38px; font-weight: 900; color: %1;"_s.arg(colorDe(ganancia)));
     findChild<QLabel*>(u"heroPeriodoLabel"_s)->setText(Ganancias::nombrePeriodo(m_periodo));
-    findChild<QLabel*>(u"brutoLabel"_s)->setText(Ganancias::formatearDinero(leerNumero(resumen.value(u"ingresos"_s))));
+    findChild<QLabel*>(u"brutoLabel"_s)->setText(Ganancias::formatearDinero(leerDinero(resumen.value(u"ingresos"_s))));
     findChild<QLabel*>(u"gastosLabel"_s)->setText(u"- "_s + Ganancias::formatearDinero(costos.total));
     auto* fila = findChild<QLabel*>(u"gananciaFilaLabel"_s);
     fila->setText(Ganancias::formatearDinero(ganancia));
     fila->setStyleSheet(u"font-size: 15px; font-weight: 800; color: %1;"_s.arg(colorDe(ganancia)));
     findChild<QLabel*>(u"margenLabel"_s)
-        ->setText(Ganancias::formatearPorcentaje(leerNumero(resumen.value(u"margen"_s))));
+        ->setText(Ganancias::formatearMargen(IngresosAritmetica::leerNumero(resumen.value(u"margen"_s))));
 
     const Ganancias::ComparacionVisual v = Ganancias::comparacionVisual(
         Ganancias::ComparacionGanancia::fromDynamic(resumen.value(u"comparacion_ganancia_mes_anterior"_s)), m_periodo);
@@ -375,12 +375,12 @@ void IngresosScreen::mostrar(const QVariantMap& resumen)
     principal->setStyleSheet(u"font-size: 15px; font-weight: 800; color: %1;"_s.arg(Theme::css(color)));
     findChild<QLabel*>(u"comparacionDetalleLabel"_s)->setText(v.secundaria);
 
-    const QList<double> valores{costos.materiales, costos.ayudante, costos.combustible,
+    const QList<Dinero> valores{costos.materiales, costos.ayudante, costos.combustible,
                                 costos.peajes,     costos.comidas,  costos.otros};
     for (int i = 0; i < m_costosValores.size(); ++i) {
         m_costosValores[i]->setText(Ganancias::formatearDinero(valores[i]));
         // Amounts above 0 stand out; empty ones step back.
-        m_costosValores[i]->setStyleSheet(valores[i] > 0 ? u"font-weight: 800;"_s
+        m_costosValores[i]->setStyleSheet(valores[i].esPositivo() ? u"font-weight: 800;"_s
                                                          : u"color: %1;"_s.arg(Theme::css(Theme::main().textSecondary)));
     }
     findChild<QLabel*>(u"totalGastosLabel"_s)->setText(Ganancias::formatearDinero(costos.total));

@@ -1,5 +1,6 @@
 #include "screens/ingresos/marcar_cobrado_dialog.h"
 
+#include "dinero/importe_tecleado.h"
 #include "presupuestos/cobros.h"
 #include "screens/presupuestos/money_field.h"
 #include "widgets/buttons.h"
@@ -123,13 +124,13 @@ void MarcarCobradoDialog::intentarRegistrar()
     if (m_busy) {
         return;
     }
-    const double monto = PorCobrar::leerMonto(m_monto->text());
+    const std::optional<Dinero> monto = ImporteTecleado::leer(m_monto->text());
     const QString rechazo = PorCobrar::rechazo(monto, m_saldo);
     if (!rechazo.isEmpty()) {
         SnackBar::show(this, rechazo, SnackBar::Kind::Error);
         m_monto->setFocus();
         return;
     }
-    Q_EMIT registrarRequested(Cobro{monto, PorCobrar::concepto(monto, m_saldo), m_medio->currentText(), m_fecha->date(),
+    Q_EMIT registrarRequested(Cobro{*monto, PorCobrar::concepto(*monto, m_saldo), m_medio->currentText(), m_fecha->date(),
                                     m_observacion->toPlainText().trimmed()});
 }

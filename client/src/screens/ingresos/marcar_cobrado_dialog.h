@@ -21,7 +21,7 @@ class MarcarCobradoDialog : public OverlayDialog
 public:
     struct Cobro
     {
-        double monto = 0;
+        Dinero monto;
         QString concepto;
         QString medioPago;
         QDate fecha;
@@ -52,7 +52,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    double m_saldo;
+    Dinero m_saldo;
     bool m_busy = false;
     MoneyField* m_monto;
     QComboBox* m_medio;

@@ -216,7 +216,7 @@ void PorCobrarScreen::marcarComoCobrado(int index)
     m_dialog->abrir();
 }
 
-void PorCobrarScreen::registrar(const PorCobrar::Pendiente& pendiente, double monto, const QString& concepto,
+void PorCobrarScreen::registrar(const PorCobrar::Pendiente& pendiente, Dinero monto, const QString& concepto,
                                 const QDate& fecha, const QString& medio, const QString& observaciones)
 {
     if (m_dialog) {

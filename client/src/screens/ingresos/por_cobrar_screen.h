@@ -45,7 +45,7 @@ Q_SIGNALS:
 private:
     void mostrar(const QList<PorCobrar::Pendiente>& filas);
     void mostrarVista(Vista vista);
-    void registrar(const PorCobrar::Pendiente& pendiente, double monto, const QString& concepto, const QDate& fecha,
+    void registrar(const PorCobrar::Pendiente& pendiente, Dinero monto, const QString& concepto, const QDate& fecha,
                    const QString& medio, const QString& observaciones);
 
     AppContext m_context;

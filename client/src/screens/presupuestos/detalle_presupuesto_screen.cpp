@@ -3,6 +3,12 @@
 #include "api/async.h"
 #include "format/date_format.h"
 #include "format/money_format.h"
+#include "presupuestos/cobros.h"
+#include "platform/url_launcher.h"
+#include "agenda/agenda.h"
+#include "presupuestos/whatsapp.h"
+#include "screens/presupuestos/envio_sheet.h"
+#include "screens/presupuestos/estado_dialog.h"
 #include "screens/presupuestos/estado_look.h"
 #include "documentos/pdf_service.h"
 #include "services/presupuestos_api.h"
@@ -310,10 +316,9 @@ void DetallePresupuestoScreen::applyWidth()
     arrangeSideColumns(m_columns, m_sections, 1, m_side, SideWidth, two);
 }
 
-double DetallePresupuestoScreen::saldoPendiente() const
+Dinero DetallePresupuestoScreen::saldoPendiente() const
 {
-    const double saldo = importePrincipal() - m_cobrado;
-    return saldo > 0 ? saldo : 0.0;
+    return Cobros::saldo(importePrincipal(), m_cobrado);
 }
 
 QString DetallePresupuestoScreen::cobradoText() const
@@ -335,7 +340,7 @@ void DetallePresupuestoScreen::showCobros()
         m_cobradoLabel->setText(MoneyFormat::spaced(m_cobrado));
         m_saldoLabel->setText(MoneyFormat::spaced(saldoPendiente()));
     }
-    const bool pending = saldoPendiente() > 0;
+    const bool pending = saldoPendiente().esPositivo();
     m_saldoIconName = pending ? QStringLiteral("schedule") : QStringLiteral("done");
     const QColor color = pending ? Theme::orange() : Theme::green();
     m_saldoIcon->setText(Icons::glyph(m_saldoIconName));
@@ -347,7 +352,7 @@ void DetallePresupuestoScreen::cargarResumenCobros()
 {
     m_loadingCobros = true;
     showCobros();
-    whenDone(PresupuestosApi::cobrado(m_context.api, m_presupuesto.id), this, [this](double cobrado) {
+    whenDone(PresupuestosApi::cobrado(m_context.api, m_presupuesto.id), this, [this](Dinero cobrado) {
         m_cobrado = cobrado;
         m_loadingCobros = false;
         showCobros();

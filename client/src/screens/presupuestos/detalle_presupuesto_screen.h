@@ -33,9 +33,9 @@ public:
     void setGeneradorPdf(GeneradorPdf generador) { m_generadorPdf = std::move(generador); }
 
     const Presupuesto& presupuesto() const { return m_presupuesto; }
-    double importePrincipal() const { return m_presupuesto.importePrincipal(); }
-    double cobrado() const { return m_cobrado; }
-    double saldoPendiente() const;
+    Dinero importePrincipal() const { return m_presupuesto.importePrincipal(); }
+    Dinero cobrado() const { return m_cobrado; }
+    Dinero saldoPendiente() const;
     bool isBusy() const { return m_busy; }
     // A document is being made (and its dialog may be open): repeat clicks are ignored.
     bool isMakingPdf() const { return m_makingPdf; }
@@ -91,7 +91,7 @@ private:
     bool m_busy = false;
     bool m_makingPdf = false;
     bool m_loadingCobros = true;
-    double m_cobrado = 0.0;
+    Dinero m_cobrado;
     QString m_saldoIconName;
 
     QBoxLayout* m_headerLayout = nullptr;

@@ -1,7 +1,9 @@
 #include "screens/presupuestos/editar_material_dialog.h"
 
+#include "format/money_format.h"
 #include "presupuestos/materiales.h"
 #include "widgets/form_fields.h"
+#include "screens/presupuestos/money_field.h"
 #include "widgets/snack_bar.h"
 
 #include <QGridLayout>
@@ -27,11 +29,9 @@ EditarMaterialDialog::EditarMaterialDialog(QWidget* anchor, const MaterialPresup
     m_cantidad->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_unidad = new QLineEdit(material.unidad, panel);
     m_unidad->setObjectName(u"unidadField"_s);
-    m_precio = new QLineEdit(material.precioUnitario ? Materiales::notacionDecimal(*material.precioUnitario)
-                                                     : QString(),
-                             panel);
+    m_precio = new MoneyField(panel);
+    m_precio->setText(material.precioUnitario ? MoneyFormat::editable(*material.precioUnitario) : QString());
     m_precio->setObjectName(u"precioField"_s);
-    m_precio->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_observaciones = FormFields::textArea(2, panel);
     m_observaciones->setObjectName(u"observacionesEdit"_s);
     m_observaciones->setPlainText(material.observaciones);
@@ -60,7 +60,7 @@ EditarMaterialDialog::EditarMaterialDialog(QWidget* anchor, const MaterialPresup
     QPushButton* guardar = addButton(u"Guardar"_s, Role::Primary, false);
     guardar->setObjectName(u"guardarButton"_s);
     connect(guardar, &QPushButton::clicked, this, &EditarMaterialDialog::intentarGuardar);
-    for (QLineEdit* field : {m_descripcion, m_cantidad, m_unidad, m_precio}) {
+    for (QLineEdit* field : {m_descripcion, m_cantidad, m_unidad, static_cast<QLineEdit*>(m_precio)}) {
         connect(field, &QLineEdit::returnPressed, this, &EditarMaterialDialog::intentarGuardar);
     }
 }
@@ -73,6 +73,11 @@ void EditarMaterialDialog::abrir()
 
 void EditarMaterialDialog::intentarGuardar()
 {
+    if (!m_precio->isValidAmount()) {
+        SnackBar::show(this, MoneyField::InvalidMessage, SnackBar::Kind::Error);
+        m_precio->setFocus();
+        return;
+    }
     if (!linea()) {
         // Said rather than silently dropped: the dialog stays open with what was typed.
         SnackBar::show(this, u"Completá la descripción y una cantidad mayor a cero."_s, SnackBar::Kind::Error);
@@ -92,7 +97,11 @@ std::optional<MaterialPresupuesto> EditarMaterialDialog::linea() const
     m.descripcion = descripcion;
     m.cantidad = *cantidad;
     m.unidad = Materiales::leerUnidad(m_unidad->text());
-    m.precioUnitario = Materiales::leerPrecio(m_precio->text());
+    const auto precio = Materiales::leerPrecio(m_precio->text());
+    if (!precio.ok()) {
+        return std::nullopt;
+    }
+    m.precioUnitario = precio.value();
     m.observaciones = m_observaciones->toPlainText().trimmed();
     return m;
 }

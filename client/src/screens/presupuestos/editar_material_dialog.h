@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class MoneyField;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -23,7 +24,7 @@ public:
     QLineEdit* descripcionField() const { return m_descripcion; }
     QLineEdit* cantidadField() const { return m_cantidad; }
     QLineEdit* unidadField() const { return m_unidad; }
-    QLineEdit* precioField() const { return m_precio; }
+    MoneyField* precioField() const { return m_precio; }
     QPlainTextEdit* observacionesEdit() const { return m_observaciones; }
 
 public Q_SLOTS:
@@ -34,6 +35,6 @@ private:
     QLineEdit* m_descripcion;
     QLineEdit* m_cantidad;
     QLineEdit* m_unidad;
-    QLineEdit* m_precio;
+    MoneyField* m_precio;
     QPlainTextEdit* m_observaciones;
 };

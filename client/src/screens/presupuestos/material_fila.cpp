@@ -1,7 +1,8 @@
 #include "screens/presupuestos/material_fila.h"
 
-#include "widgets/buttons.h"
 #include "widgets/form_fields.h"
+#include "screens/presupuestos/money_field.h"
+#include "widgets/buttons.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
@@ -35,7 +36,7 @@ MaterialFila::MaterialFila(QWidget* parent)
     , m_descripcion(new QLineEdit(this))
     , m_cantidad(new QLineEdit(u"1"_s, this))
     , m_unidad(new QLineEdit(u"unidad"_s, this))
-    , m_precio(new QLineEdit(this))
+    , m_precio(new MoneyField(this))
     , m_precioLabel(FormFields::label(u"Precio unit."_s, this))
     , m_quitar(Buttons::icon(u"delete_outline"_s, u"Quitar fila"_s, Theme::danger(), this))
 {
@@ -48,7 +49,6 @@ MaterialFila::MaterialFila(QWidget* parent)
     m_cantidad->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_unidad->setObjectName(u"unidadField"_s);
     m_precio->setObjectName(u"precioField"_s);
-    m_precio->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_quitar->setObjectName(u"quitarFilaButton"_s);
     connect(m_quitar, &QToolButton::clicked, this, [this] { Q_EMIT quitarRequested(this); });
     m_cells = {labelled(FormFields::label(u"Material / descripción"_s, this), m_descripcion, this),

@@ -6,6 +6,7 @@
 
 class QGridLayout;
 class QLabel;
+class MoneyField;
 class QLineEdit;
 class QToolButton;
 
@@ -24,7 +25,7 @@ public:
     QLineEdit* descripcionField() const { return m_descripcion; }
     QLineEdit* cantidadField() const { return m_cantidad; }
     QLineEdit* unidadField() const { return m_unidad; }
-    QLineEdit* precioField() const { return m_precio; }
+    MoneyField* precioField() const { return m_precio; }
     QToolButton* quitarButton() const { return m_quitar; }
 
 Q_SIGNALS:
@@ -42,7 +43,7 @@ private:
     QLineEdit* m_descripcion;
     QLineEdit* m_cantidad;
     QLineEdit* m_unidad;
-    QLineEdit* m_precio;
+    MoneyField* m_precio;
     QLabel* m_precioLabel;
     QToolButton* m_quitar;
     QList<QWidget*> m_cells; // description, quantity, unit, price: a caption over each field

@@ -161,7 +161,7 @@ QWidget* MaterialesPresupuestoScreen::buildLine(int index)
     }
     if (m.precioUnitario) {
         auto* precio = wrapped(MoneyFormat::decimal(*m.precioUnitario) + u" c/u · "_s
-                                   + MoneyFormat::decimal(m.subtotal().value_or(0)),
+                                   + Materiales::textoImporte([&m] { return m.subtotal(); }, u"—"_s),
                                card);
         precio->setObjectName(u"precioLabel"_s);
         precio->setStyleSheet(u"color: %1; font-weight: 700;"_s.arg(Theme::css(Theme::green())));
@@ -231,7 +231,9 @@ void MaterialesPresupuestoScreen::showVista(Vista vista)
 void MaterialesPresupuestoScreen::showSummary()
 {
     m_cantidad->setText(QString::number(m_materiales.size()) + u" materiales cargados"_s);
-    m_valorizado->setText(u"Valorizado: "_s + MoneyFormat::decimal(Materiales::totalValorizado(m_materiales)));
+    m_valorizado->setText(u"Valorizado: "_s + Materiales::textoImporte(
+                                 [this] { return std::optional<Dinero>(Materiales::totalValorizado(m_materiales)); },
+                                 u"—"_s));
     m_pdf->setEnabled(!m_materiales.isEmpty());
 }
 

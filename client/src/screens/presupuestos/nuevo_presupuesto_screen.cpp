@@ -1,7 +1,8 @@
 #include "screens/presupuestos/nuevo_presupuesto_screen.h"
 
 #include "api/async.h"
-#include "presupuestos/importe.h"
+#include "format/money_format.h"
+#include "widgets/form_fields.h"
 #include "screens/presupuestos/money_field.h"
 #include "screens/presupuestos/rentabilidad_preview.h"
 #include "services/clientes_api.h"
@@ -10,7 +11,6 @@
 #include "widgets/card.h"
 #include "widgets/empty_state_page.h"
 #include "widgets/error_panel.h"
-#include "widgets/form_fields.h"
 #include "widgets/icons.h"
 #include "widgets/loading_page.h"
 #include "widgets/navigation_stack.h"
@@ -83,13 +83,13 @@ NuevoPresupuestoScreen::NuevoPresupuestoScreen(const AppContext& context, std::o
         m_trabajo->setCursorPosition(0);
         m_materiales->setPlainText(p.materiales);
         m_observaciones->setPlainText(p.observaciones);
-        m_precio->setText(Importe::numeroEditable(p.importePrincipal()));
-        const double costos[]
+        m_precio->setText(MoneyFormat::editable(p.importePrincipal()));
+        const Dinero costos[]
             = {p.costoMateriales, p.costoAyudante, p.costoCombustible, p.costoPeajes, p.costoComidas, p.costoOtros};
         for (int i = 0; i < m_costos.size(); ++i) {
-            m_costos.at(i)->setText(Importe::numeroEditable(costos[i]));
+            m_costos.at(i)->setText(MoneyFormat::editable(costos[i]));
         }
-        setCostosExpanded(p.totalCostos() > 0);
+        setCostosExpanded(p.totalCostos().esPositivo());
     } else {
         setCostosExpanded(false);
     }
@@ -315,7 +315,7 @@ Presupuesto NuevoPresupuestoScreen::presupuestoEditado(const Cliente& cliente) c
     p.materiales = m_materiales->toPlainText().trimmed();
     p.observaciones = m_observaciones->toPlainText().trimmed();
     // The price now lives in `total`; the old labour field is emptied.
-    p.manoObra = 0;
+    p.manoObra = Dinero();
     p.total = m_precio->amount();
     p.costoMateriales = m_costos.at(0)->amount();
     p.costoAyudante = m_costos.at(1)->amount();

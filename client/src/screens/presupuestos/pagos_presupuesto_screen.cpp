@@ -168,17 +168,17 @@ QWidget* PagosPresupuestoScreen::buildCard(int index)
     return card;
 }
 
-double PagosPresupuestoScreen::totalTrabajo() const
+Dinero PagosPresupuestoScreen::totalTrabajo() const
 {
     return Cobros::totalTrabajo(m_presupuesto);
 }
 
-double PagosPresupuestoScreen::cobrado() const
+Dinero PagosPresupuestoScreen::cobrado() const
 {
     return Cobros::cobrado(m_pagos);
 }
 
-double PagosPresupuestoScreen::saldo() const
+Dinero PagosPresupuestoScreen::saldo() const
 {
     return Cobros::saldo(totalTrabajo(), cobrado());
 }
@@ -248,18 +248,18 @@ void PagosPresupuestoScreen::showVista(Vista vista)
 
 void PagosPresupuestoScreen::showFigures()
 {
-    const double saldoActual = saldo();
+    const Dinero saldoActual = saldo();
     m_tiles[0]->setValue(MoneyFormat::compact(totalTrabajo()));
     m_tiles[1]->setValue(MoneyFormat::compact(cobrado()));
     m_tiles[2]->setValue(MoneyFormat::compact(saldoActual));
-    m_tiles[2]->setValueColor(saldoActual > 0 ? Theme::main().accent : Theme::green());
-    m_registrar->setVisible(m_loadedOnce && saldoActual > 0);
+    m_tiles[2]->setValueColor(saldoActual.esPositivo() ? Theme::main().accent : Theme::green());
+    m_registrar->setVisible(m_loadedOnce && saldoActual.esPositivo());
     placeFloating(m_registrar);
 }
 
 void PagosPresupuestoScreen::mostrarRegistrar()
 {
-    if (m_dialog || saldo() <= 0) {
+    if (m_dialog || !saldo().esPositivo()) {
         return;
     }
     m_dialog = new RegistrarPagoDialog(this, saldo(), !m_pagos.isEmpty());
@@ -270,7 +270,7 @@ void PagosPresupuestoScreen::mostrarRegistrar()
 }
 
 void PagosPresupuestoScreen::registrar(const QString& concepto, const QDate& fecha, const QString& medio,
-                                       const QString& obs, double monto)
+                                       const QString& obs, Dinero monto)
 {
     if (m_dialog) {
         m_dialog->setBusy(true);

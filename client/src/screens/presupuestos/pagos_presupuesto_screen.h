@@ -2,6 +2,7 @@
 
 #include "api/app_context.h"
 #include "api/result.h"
+#include "dinero/dinero.h"
 #include "models/pago_presupuesto.h"
 #include "models/presupuesto.h"
 
@@ -40,9 +41,9 @@ public:
     Vista vista() const { return m_vista; }
     // Newest first, as shown.
     const QList<PagoPresupuesto>& pagos() const { return m_pagos; }
-    double totalTrabajo() const;
-    double cobrado() const;
-    double saldo() const;
+    Dinero totalTrabajo() const;
+    Dinero cobrado() const;
+    Dinero saldo() const;
     QString error() const;
     bool tilesInRow() const;
     StatTile* tile(const QString& caption) const;
@@ -69,7 +70,7 @@ private:
     QWidget* buildHeader();
     QWidget* buildTiles();
     QWidget* buildCard(int index);
-    void registrar(const QString& concepto, const QDate& fecha, const QString& medio, const QString& obs, double monto);
+    void registrar(const QString& concepto, const QDate& fecha, const QString& medio, const QString& obs, Dinero monto);
     void showVista(Vista vista);
     void showFigures();
     void applyWidth();

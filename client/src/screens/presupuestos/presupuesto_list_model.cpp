@@ -39,7 +39,7 @@ QVariant PresupuestoListModel::data(const QModelIndex& index, int role) const
     case TrabajoRole:
         return p.trabajo;
     case ImporteRole:
-        return p.importePrincipal();
+        return QVariant::fromValue(p.importePrincipal());
     case FechaRole:
         return p.fecha;
     default:

@@ -1,5 +1,6 @@
 #include "screens/presupuestos/registrar_pago_dialog.h"
 
+#include "dinero/importe_tecleado.h"
 #include "presupuestos/cobros.h"
 #include "screens/presupuestos/money_field.h"
 #include "widgets/form_fields.h"
@@ -13,7 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-RegistrarPagoDialog::RegistrarPagoDialog(QWidget* anchor, double saldo, bool hayPagos, const QDate& hoy)
+RegistrarPagoDialog::RegistrarPagoDialog(QWidget* anchor, Dinero saldo, bool hayPagos, const QDate& hoy)
     : OverlayDialog(anchor, u"Registrar pago"_s)
     , m_saldo(saldo)
 {
@@ -81,7 +82,7 @@ void RegistrarPagoDialog::intentarRegistrar()
     if (m_busy) {
         return;
     }
-    const std::optional<double> monto = Cobros::leerMonto(m_monto->text());
+    const std::optional<Dinero> monto = ImporteTecleado::leer(m_monto->text());
     const QString rechazo = Cobros::rechazoMonto(monto, m_saldo);
     if (!rechazo.isEmpty()) {
         SnackBar::show(this, rechazo, SnackBar::Kind::Error);

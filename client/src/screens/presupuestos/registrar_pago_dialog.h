@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dinero/dinero.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QDate>
@@ -20,14 +21,14 @@ class RegistrarPagoDialog : public OverlayDialog
 public:
     struct Pago
     {
-        double monto = 0;
+        Dinero monto;
         QString concepto;
         QString medioPago;
         QDate fecha;
         QString observaciones; // trimmed
     };
 
-    RegistrarPagoDialog(QWidget* anchor, double saldo, bool hayPagos, const QDate& hoy = QDate::currentDate());
+    RegistrarPagoDialog(QWidget* anchor, Dinero saldo, bool hayPagos, const QDate& hoy = QDate::currentDate());
 
     // Shows the dialog with the amount focused.
     void abrir();
@@ -49,7 +50,7 @@ Q_SIGNALS:
     void registrarRequested(const RegistrarPagoDialog::Pago& pago);
 
 private:
-    double m_saldo;
+    Dinero m_saldo;
     bool m_busy = false;
     MoneyField* m_monto;
     QComboBox* m_concepto;
