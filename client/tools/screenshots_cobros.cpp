@@ -4,6 +4,7 @@
 #include "presupuestos/cobros.h"
 #include "screens/presupuestos/agregar_materiales_dialog.h"
 #include "screens/presupuestos/material_fila.h"
+#include "screens/presupuestos/money_field.h"
 #include "screens/presupuestos/materiales_presupuesto_screen.h"
 #include "screens/presupuestos/pagos_presupuesto_screen.h"
 #include "documentos/comprobante_pago_pdf_service.h"

@@ -28,5 +28,10 @@ struct MaterialPresupuesto
 
 namespace Materiales {
 
+// cantidad × precio in whole cents, halves away from zero, computed on the quantity's millionths (the
+// backend keeps six decimals) so 2.5 × 0,10 is exactly 0,25 and adding the lines never drifts.
+// Throws Dinero::Desborde when the product does not fit: the backend accepts a billion units at a
+// trillion pesos each.
+Dinero subtotal(double cantidad, Dinero precio);
 
 } // namespace Materiales

@@ -31,26 +31,6 @@ QString notacionDecimal(double value)
     return s;
 }
 
-Dinero subtotal(double cantidad, Dinero precio)
-{
-    // The quantity as the backend holds it, in millionths; a quantity past 64 bits of them cannot be held.
-    const double scaled = std::round(cantidad * 1e6);
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
-        throw Dinero::Desborde();
-    }
-    // 128 bits hold any 64-bit quantity times any 64-bit price.
-    __extension__ using Ancho = __int128;
-    const Ancho micros = static_cast<qint64>(scaled);
-    const Ancho product = micros * precio.enCentavos();
-    const Ancho magnitude = product < 0 ? -product : product;
-    const Ancho cents = (magnitude + 500'000) / 1'000'000;
-    if (cents > std::numeric_limits<qint64>::max()) {
-        throw Dinero::Desborde();
-    }
-    const qint64 whole = static_cast<qint64>(cents);
-    return Dinero::centavos(product < 0 ? -whole : whole);
-}
-
 Dinero totalValorizado(const QList<MaterialPresupuesto>& lineas)
 {
     Dinero total;

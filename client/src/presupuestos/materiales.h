@@ -18,11 +18,8 @@ std::optional<double> leerNumero(const QString& text);
 // The shortest decimal that reads back as the same number, always with a decimal: 3.0, 2.5, 0.25.
 QString notacionDecimal(double value);
 
-// cantidad × precio in whole cents, halves away from zero, computed on the quantity's millionths (the
-// backend keeps six decimals) so 2.5 × 0,10 is exactly 0,25 and adding the lines never drifts.
-// Throws Dinero::Desborde when the product does not fit: the backend accepts a billion units at a
-// trillion pesos each.
-Dinero subtotal(double cantidad, Dinero precio);
+// subtotal(cantidad, precio), a line's subtotal in whole cents, comes with the line
+// (models/material_presupuesto.h).
 // The sum of the subtotals that exist; lines without price add nothing. Throws Dinero::Desborde.
 Dinero totalValorizado(const QList<MaterialPresupuesto>& lineas);
 // What the screen and the priced PDF print for an amount: the decimal pesos text, the missing mark for
