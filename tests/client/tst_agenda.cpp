@@ -1,6 +1,7 @@
 #include "agenda/agenda.h"
 #include "await.h"
 #include "home/dashboard_textos.h"
+#include "ingresos/ingresos_aritmetica.h"
 #include "models/cliente.h"
 #include "models/presupuesto.h"
 #include "platform/clock.h"
@@ -282,8 +283,8 @@ private Q_SLOTS:
     {
         QCOMPARE(DashboardTextos::alturasBarras({0, 0, 0, 0, 0}, 160), QList<int>({28, 28, 28, 28, 28}));
         QCOMPARE(DashboardTextos::alturasBarras({10, 5, 0, 0, 0}, 160), QList<int>({160, 94, 28, 28, 28}));
-        QCOMPARE(DashboardTextos::facturado(1234567.6), u"$1.234.568"_s);
-        QCOMPARE(DashboardTextos::facturado(u"2500.5"_s), u"$2.501"_s);
+        QCOMPARE(DashboardTextos::facturado(1234567.6), u"$1.234.567,60"_s);
+        QCOMPARE(DashboardTextos::facturado(u"2500.5"_s), u"$2.500,50"_s);
         QCOMPARE(DashboardTextos::facturado(u"mucho"_s), u"$0"_s);
         QCOMPARE(DashboardTextos::facturado(QVariant()), u"$0"_s);
     }
@@ -294,15 +295,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<qint64>("clientes");
         QTest::addColumn<qint64>("pendientes");
-        QTest::addColumn<double>("ingresos");
+        QTest::addColumn<qint64>("ingresos");
         const QByteArray good = R"({"ok":true,"stats":{"clientes":"12","pendientes":3.7,"ingresos_total":"1500.5"}})";
-        QTest::newRow("read leniently") << 200 << good << qint64(12) << qint64(3) << 1500.5;
-        QTest::newRow("status 500") << 500 << good << qint64(0) << qint64(0) << 0.0;
+        QTest::newRow("read leniently") << 200 << good << qint64(12) << qint64(3) << qint64(150050);
+        QTest::newRow("status 500") << 500 << good << qint64(0) << qint64(0) << qint64(0);
         QTest::newRow("ok false") << 200 << R"({"ok":false,"stats":{"clientes":4}})"_ba << qint64(0) << qint64(0)
-                                  << 0.0;
+                                  << qint64(0);
         QTest::newRow("stats not an object") << 200 << R"({"ok":true,"stats":[1]})"_ba << qint64(0) << qint64(0)
-                                             << 0.0;
-        QTest::newRow("not JSON") << 200 << "<html>"_ba << qint64(0) << qint64(0) << 0.0;
+                                             << qint64(0);
+        QTest::newRow("not JSON") << 200 << "<html>"_ba << qint64(0) << qint64(0) << qint64(0);
     }
 
     void statsAnswers()
@@ -315,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(stats.size(), 14);
         QTEST(stats.value(u"clientes"_s).toLongLong(), "clientes");
         QTEST(stats.value(u"pendientes"_s).toLongLong(), "pendientes");
-        QTEST(stats.value(u"ingresos_total"_s).toDouble(), "ingresos");
+        QTEST(IngresosAritmetica::leerDinero(stats.value(u"ingresos_total"_s)).enCentavos(), "ingresos");
         QCOMPARE(stats.value(u"rechazados"_s).toLongLong(), qint64(0));
     }
 

@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(detail->presupuestos().at(0).id, QStringLiteral("3")); // newest first
         QCOMPARE(detail->aceptados(), 1);
         QCOMPARE(detail->enEjecucion(), 1);
-        QCOMPARE(detail->summaryValue(3), QStringLiteral("$ 6.501"));
+        QCOMPARE(detail->summaryValue(3), QStringLiteral("$ 6.500,50"));
     }
 
     void historyFailure()

@@ -1,9 +1,20 @@
 #include "await.h"
 #include "scripted_responder.h"
+#include "ingresos/ingresos_aritmetica.h"
 #include "services/ingresos_service.h"
 #include "test_session.h"
 
 #include <QtTest>
+
+namespace {
+
+// A figure of the month in cents, whatever form the map holds it in.
+qint64 centavos(const QVariant& value)
+{
+    return IngresosAritmetica::leerDinero(value).enCentavos();
+}
+
+} // namespace
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,10 +64,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         m_server->on(u"presupuestos/list.php"_s, status, body);
         const QVariantMap r = mes(2026, 3);
-        QCOMPARE(r.value(u"ingresos"_s).toDouble(), 5000.0);
+        QCOMPARE(centavos(r.value(u"ingresos"_s)), qint64(500000));
         QCOMPARE(r.value(u"propio"_s).toInt(), 1);
-        QCOMPARE(r.value(u"costos"_s).toMap().value(u"total"_s).toDouble(), 0.0);
-        QCOMPARE(r.value(u"ganancia"_s).toDouble(), 5000.0);
+        QCOMPARE(centavos(r.value(u"costos"_s).toMap().value(u"total"_s)), qint64(0));
+        QCOMPARE(centavos(r.value(u"ganancia"_s)), qint64(500000));
         QCOMPARE(r.value(u"margen"_s).toDouble(), 100.0);
         QVERIFY(!r.contains(u"comparacion_ganancia_mes_anterior"_s));
         QCOMPARE(m_server->count(u"presupuestos/pagos/list.php"_s), 0);
@@ -76,10 +87,10 @@ private Q_SLOTS:
                      R"({"ok":false,"error":"Error interno"})");
         m_server->on(u"presupuestos/pagos/list.php?presupuesto_id=3"_s, 200, R"({"ok":true,"pagos":[]})");
         const QVariantMap r = mes(2026, 3);
-        QCOMPARE(r.value(u"ingresos"_s).toDouble(), 600.0); // 400 paid on #1, #3 whole; nothing of #2
-        QCOMPARE(r.value(u"pendiente_cobro"_s).toDouble(), 600.0); // only #1 still owes
-        QCOMPARE(r.value(u"costos"_s).toMap().value(u"total"_s).toDouble(), 150.0);
-        QCOMPARE(r.value(u"ganancia"_s).toDouble(), 450.0);
+        QCOMPARE(centavos(r.value(u"ingresos"_s)), qint64(60000)); // 400 paid on #1, #3 whole; nothing of #2
+        QCOMPARE(centavos(r.value(u"pendiente_cobro"_s)), qint64(60000)); // only #1 still owes
+        QCOMPARE(centavos(r.value(u"costos"_s).toMap().value(u"total"_s)), qint64(15000));
+        QCOMPARE(centavos(r.value(u"ganancia"_s)), qint64(45000));
         // A quote without an id is never asked about.
         QCOMPARE(m_server->count(u"presupuestos/pagos/list.php"_s), 3);
     }
