@@ -5,6 +5,7 @@
 #include "store/files_schema.h"
 #include "store/recovery_schema.h"
 #include "store/reminders_schema.h"
+#include "store/sugerencias_schema.h"
 #include "store/support_schema.h"
 
 #include <ctime>
@@ -198,6 +199,8 @@ CREATE INDEX account_deletion_status ON account_deletion_requests(status, reques
         {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},
         {13, "library files owned by the library; file contents streamed", "", schema::kLibraryFilesSqlite,
          schema::kLibraryFilesPostgres},
+        {14, "quotes searched by their texts; the profile's monthly inflation figure", schema::kAjusteMensual,
+         schema::kPresupuestosSearchSqlite, schema::kPresupuestosSearchPostgres},
     };
     return all;
 }
