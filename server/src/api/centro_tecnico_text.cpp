@@ -90,13 +90,13 @@ std::vector<std::string> searchTerms(std::string_view text)
 }
 
 std::string matchExpression(const std::vector<std::string>& terms, store::Dialect dialect, Join join,
-                            std::string_view weights)
+                            std::string_view weights, bool lastIsPrefix)
 {
     // Terms hold only letters and digits, so the quotes cannot be closed early.
     const bool any = join == Join::Any;
     std::string out;
     for (std::size_t i = 0; i < terms.size(); ++i) {
-        const bool last = i + 1 == terms.size();
+        const bool last = lastIsPrefix && i + 1 == terms.size();
         if (dialect == store::Dialect::Sqlite) {
             out += (i ? (any ? " OR " : " ") : "") + ('"' + terms[i] + '"') + (last ? "*" : "");
         } else {

@@ -9,13 +9,53 @@ constexpr const char* kColumnas
       "p.costo_materiales_cents + p.costo_ayudante_cents + p.costo_combustible_cents + p.costo_peajes_cents "
       "+ p.costo_comidas_cents + p.costo_otros_cents, p.created_at";
 
+// A quote is similar when it holds both words of a two-word text, or half the words of a longer one
+// (rounded up).
+std::size_t necesarias(std::size_t palabras)
+{
+    return palabras <= 2 ? palabras : (palabras + 1) / 2;
+}
+
+// Every way of taking `necesarias` of the words, each group all required, any group enough:
+// the engine then ranks only the quotes that qualify, not every one sharing a common word.
+// At most 70 groups (four of eight words).
+std::string expresionParecidos(const std::vector<std::string>& palabras, store::Dialect dialect,
+                               std::string_view weights)
+{
+    const std::size_t n = palabras.size();
+    const std::size_t k = necesarias(n);
+    const char* o = dialect == store::Dialect::Sqlite ? " OR " : " | ";
+    std::string out;
+    std::vector<std::size_t> pick(k);
+    for (std::size_t i = 0; i < k; ++i)
+        pick[i] = i;
+    while (true) {
+        std::vector<std::string> grupo;
+        for (const auto i : pick)
+            grupo.push_back(palabras[i]);
+        // The last word typed may be unfinished: it matches as a prefix wherever it appears.
+        const bool conUltima = pick.back() == n - 1;
+        out += (out.empty() ? "(" : std::string(o) + "(")
+            + ct::matchExpression(grupo, dialect, ct::Join::All, weights, conUltima) + ")";
+        std::size_t i = k;
+        while (i > 0 && pick[i - 1] == n - k + i - 1)
+            --i;
+        if (i == 0)
+            break;
+        ++pick[i - 1];
+        for (std::size_t j = i; j < k; ++j)
+            pick[j] = pick[j - 1] + 1;
+    }
+    return out;
+}
+
 // The owner's token first, then the words: only that user's rows are ranked at all.
 // The job weighs ten times the materials text; ties go to the newest quote.
 store::Rows consultarSqlite(store::Connection& c, std::int64_t userId, const std::vector<std::string>& palabras,
                             std::int64_t excluir)
 {
     const std::string expresion = "dueno : \"u" + std::to_string(userId) + "\" AND {trabajo materiales} : ("
-        + ct::matchExpression(palabras, store::Dialect::Sqlite, ct::Join::Any) + ")";
+        + expresionParecidos(palabras, store::Dialect::Sqlite, {}) + ")";
     return c.query(std::string("SELECT ") + kColumnas
                        + " FROM (SELECT rowid AS id, bm25(presupuestos_fts, 0.0, 10.0, 1.0) AS puntaje "
                          "FROM presupuestos_fts WHERE presupuestos_fts MATCH ? AND rowid <> ? "
@@ -29,7 +69,7 @@ store::Rows consultarPostgres(store::Connection& c, std::int64_t userId, const s
                               std::int64_t excluir)
 {
     const std::string expresion = "'u" + std::to_string(userId) + "':D & ("
-        + ct::matchExpression(palabras, store::Dialect::Postgres, ct::Join::Any, "AB") + ")";
+        + expresionParecidos(palabras, store::Dialect::Postgres, "AB") + ")";
     return c.query(std::string("WITH q AS MATERIALIZED (SELECT to_tsquery('simple', ct_unaccent(?)) AS q), "
                                "h AS (SELECT f.id, ts_rank('{0, 0, 0.1, 1}', f.doc, q.q, 1) AS puntaje "
                                "FROM presupuestos_fts f, q WHERE f.doc @@ q.q AND f.id <> ? "
@@ -52,14 +92,13 @@ std::vector<Parecido> buscar(store::Connection& c, store::Dialect dialect, std::
     const std::int64_t sinExcluir = excluir.value_or(0); // ids start at 1
     const auto rows = dialect == store::Dialect::Postgres ? consultarPostgres(c, userId, palabras, sinExcluir)
                                                           : consultarSqlite(c, userId, palabras, sinExcluir);
-    // A job sharing one word ("cambio") with the text is not the same job: two words need both,
-    // longer texts half of their words, rounded up.
-    const std::size_t necesarias = palabras.size() <= 2 ? palabras.size() : (palabras.size() + 1) / 2;
+    // The engines folded accents as their tokenizers do; this check holds the rule whatever they did.
+    const std::size_t minimo = necesarias(palabras.size());
     for (const auto& r : rows) {
         Parecido p;
         p.trabajo = r.text(3);
         p.materiales = r.text(4);
-        if (palabrasPresentes(palabras, p.trabajo + " " + p.materiales) < necesarias)
+        if (palabrasPresentes(palabras, p.trabajo + " " + p.materiales) < minimo)
             continue;
         p.id = r.integer(0);
         p.numero = r.integer(1);
