@@ -38,8 +38,13 @@ std::string publicAddress(const std::string& baseUrl, const std::string& stored)
 // reach the engine's query syntax.
 std::vector<std::string> searchTerms(std::string_view text);
 // The engine's match expression for those words, the last one as a prefix:
-// SQLite FTS5 `"caldera" "e1"*`, PostgreSQL tsquery `'caldera' & 'e1':*`.
-std::string matchExpression(const std::vector<std::string>& terms, store::Dialect dialect);
+// SQLite FTS5 `"caldera" "e1"*`, PostgreSQL tsquery `'caldera' & 'e1':*`. With Join::Any
+// a row needs only one of them (`"caldera" OR "e1"*`, `'caldera' | 'e1':*`); PostgreSQL
+// `weights` restrict every word to those weights (`'caldera':AB`). Without `lastIsPrefix`
+// every word must match whole.
+enum class Join { All, Any };
+std::string matchExpression(const std::vector<std::string>& terms, store::Dialect dialect, Join join = Join::All,
+                            std::string_view weights = {}, bool lastIsPrefix = true);
 
 // The three empty groups.
 nlohmann::json emptySearch();

@@ -89,16 +89,21 @@ std::vector<std::string> searchTerms(std::string_view text)
     return terms;
 }
 
-std::string matchExpression(const std::vector<std::string>& terms, store::Dialect dialect)
+std::string matchExpression(const std::vector<std::string>& terms, store::Dialect dialect, Join join,
+                            std::string_view weights, bool lastIsPrefix)
 {
     // Terms hold only letters and digits, so the quotes cannot be closed early.
+    const bool any = join == Join::Any;
     std::string out;
     for (std::size_t i = 0; i < terms.size(); ++i) {
-        const bool last = i + 1 == terms.size();
-        if (dialect == store::Dialect::Sqlite)
-            out += (i ? " " : "") + ('"' + terms[i] + '"') + (last ? "*" : "");
-        else
-            out += (i ? " & " : "") + ('\'' + terms[i] + '\'') + (last ? ":*" : "");
+        const bool last = lastIsPrefix && i + 1 == terms.size();
+        if (dialect == store::Dialect::Sqlite) {
+            out += (i ? (any ? " OR " : " ") : "") + ('"' + terms[i] + '"') + (last ? "*" : "");
+        } else {
+            out += (i ? (any ? " | " : " & ") : "") + ('\'' + terms[i] + '\'');
+            if (last || !weights.empty())
+                out += std::string(":") + (last ? "*" : "") + std::string(weights);
+        }
     }
     return out;
 }

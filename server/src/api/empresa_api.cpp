@@ -1,8 +1,11 @@
 #include "api/fields.h"
 #include "api/files.h"
+#include "api/money.h"
 #include "api/routes.h"
 #include "http/api_error.h"
 #include "util/time.h"
+
+#include <cmath>
 
 namespace obr::api {
 
@@ -40,12 +43,41 @@ std::string columns()
 nlohmann::json get(RequestContext& ctx)
 {
     auto row = ctx.db.read([&](store::Connection& c) {
-        return c.queryOne("SELECT " + columns() + " FROM empresas WHERE user_id = ?", {ctx.currentUser().id});
+        return c.queryOne("SELECT " + columns() + ", ajuste_mensual_centesimos FROM empresas WHERE user_id = ?",
+                          {ctx.currentUser().id});
     });
     nlohmann::json empresa = nlohmann::json::object();
     for (std::size_t i = 0; i < kFieldCount; ++i)
         empresa[kFields[i].key] = row ? row->text(i) : std::string();
+    empresa["ajuste_mensual"] = row && !row->isNull(kFieldCount) ? centsToJson(row->integer(kFieldCount)) : nullptr;
     return {{"empresa", empresa}};
+}
+
+// The monthly inflation figure, a percentage with up to two decimals, in hundredths.
+// Missing keeps the stored one; null clears it (no adjustment).
+struct AjusteMensual
+{
+    bool sent = false;
+    std::optional<std::int64_t> centesimos;
+};
+
+AjusteMensual readAjusteMensual(const http::JsonBody& body)
+{
+    AjusteMensual out;
+    const auto& json = body.raw();
+    auto it = json.find("ajuste_mensual");
+    if (it == json.end())
+        return out;
+    out.sent = true;
+    if (it->is_null())
+        return out;
+    if (!it->is_number())
+        throw ApiError::badRequest("El ajuste mensual debe ser un número.");
+    const double percent = it->get<double>();
+    if (!std::isfinite(percent) || percent < 0 || percent > 100)
+        throw ApiError::badRequest("El ajuste mensual debe estar entre 0 y 100 %.");
+    out.centesimos = static_cast<std::int64_t>(std::llround(percent * 100.0));
+    return out;
 }
 
 // Writes the given fields of the user's profile, creating it when missing; fields
@@ -75,7 +107,14 @@ nlohmann::json save(RequestContext& ctx)
         if (v)
             values.emplace_back(f.key, *v);
     }
-    ctx.db.write([&](store::Connection& c) { upsert(c, ctx.currentUser().id, values); });
+    const auto ajuste = readAjusteMensual(body);
+    ctx.db.write([&](store::Connection& c) {
+        upsert(c, ctx.currentUser().id, values);
+        if (ajuste.sent)
+            c.execute("UPDATE empresas SET ajuste_mensual_centesimos = ? WHERE user_id = ?",
+                      {ajuste.centesimos ? store::Value(*ajuste.centesimos) : store::Value(nullptr),
+                       ctx.currentUser().id});
+    });
     return get(ctx);
 }
 

@@ -274,6 +274,7 @@ void addPresupuestosRoutes(http::Router& router)
     router.post("/presupuestos/delete.php", Access::User, remove);
     addPagosRoutes(router);
     addMaterialesRoutes(router);
+    addSugerenciasRoutes(router);
 }
 
 } // namespace obr::api

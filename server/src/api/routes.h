@@ -9,9 +9,11 @@ void addAuthRoutes(http::Router& router, auth::LoginThrottle& throttle);
 void addAccountRoutes(http::Router& router, auth::LoginThrottle& throttle);
 void addClientesRoutes(http::Router& router);
 void addPresupuestosRoutes(http::Router& router);
-// Both live under presupuestos/ and are added by addPresupuestosRoutes.
+// These live under presupuestos/ and are added by addPresupuestosRoutes.
 void addPagosRoutes(http::Router& router);
 void addMaterialesRoutes(http::Router& router);
+// Prices and materials suggested from the user's own similar quotes.
+void addSugerenciasRoutes(http::Router& router);
 void addEmpresaRoutes(http::Router& router);
 void addDashboardRoutes(http::Router& router);
 void addFileRoutes(http::Router& router);

@@ -6,6 +6,7 @@
 #include "store/recovery_schema.h"
 #include "store/agenda_schema.h"
 #include "store/soporte_schema.h"
+#include "store/sugerencias_schema.h"
 
 #include <ctime>
 #include <string>
@@ -198,6 +199,8 @@ CREATE INDEX account_deletion_status ON account_deletion_requests(status, reques
         {12, "library search and bulk writes at scale", "", "", schema::kCatalogueSearchBatchPostgres},
         {13, "library files owned by the library; file contents streamed", "", schema::kLibraryFilesSqlite,
          schema::kLibraryFilesPostgres},
+        {14, "quotes searched by their texts; the profile's monthly inflation figure", schema::kAjusteMensual,
+         schema::kPresupuestosSearchSqlite, schema::kPresupuestosSearchPostgres},
     };
     return all;
 }
