@@ -8,22 +8,6 @@
 namespace obr::test {
 namespace {
 
-std::string encoded(const std::string& text)
-{
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char ch : text) {
-        if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.') {
-            out += static_cast<char>(ch);
-        } else {
-            out += '%';
-            out += kHex[ch >> 4];
-            out += kHex[ch & 15];
-        }
-    }
-    return out;
-}
-
 class SugerenciasTest : public ServerTest
 {
 protected:
@@ -61,7 +45,7 @@ protected:
 
     nlohmann::json sugerencias(const std::string& token, const std::string& q, const std::string& extra = "")
     {
-        auto r = get("/presupuestos/sugerencias.php?q=" + encoded(q) + extra, token);
+        auto r = get("/presupuestos/sugerencias.php?q=" + httplib::detail::encode_query_param(q) + extra, token);
         EXPECT_EQ(r.status, 200) << r.raw;
         EXPECT_EQ(r.body["ok"], true) << r.raw;
         return r.body;
@@ -322,7 +306,7 @@ TEST_P(SugerenciasTest, MaterialsRecurringInSimilarJobsComeWithTheirLastPrice)
     addMaterial(ana, e, "Cinta teflón", 1200);
     addMaterial(ana, split, "Caño de cobre", 30000);
 
-    auto r = get("/presupuestos/materiales_sugeridos.php?q=" + encoded("válvula calefón"), ana);
+    auto r = get("/presupuestos/materiales_sugeridos.php?q=" + httplib::detail::encode_query_param("válvula calefón"), ana);
     ASSERT_EQ(r.status, 200) << r.raw;
     const auto lista = r.body["materiales"];
     ASSERT_EQ(lista.size(), 3u) << lista.dump();
